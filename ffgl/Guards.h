@@ -1,0 +1,84 @@
+// Scoped GL bindings. Each guard changes one binding and undoes it when it
+// goes out of scope, so no pass can leave state behind for the next one or
+// for the host.
+#pragma once
+
+#include <GL/glew.h>
+
+namespace ffglex {
+
+// Binds a framebuffer; restores the draw and read bindings it found.
+class ScopedFBOBinding {
+public:
+    explicit ScopedFBOBinding(GLuint framebuffer, GLenum target = GL_FRAMEBUFFER);
+    ~ScopedFBOBinding();
+    ScopedFBOBinding(const ScopedFBOBinding&) = delete;
+    ScopedFBOBinding& operator=(const ScopedFBOBinding&) = delete;
+
+private:
+    GLint previousDraw_ = 0;
+    GLint previousRead_ = 0;
+};
+
+// Makes a program current; leaves no program current afterwards.
+class ScopedShaderBinding {
+public:
+    explicit ScopedShaderBinding(GLuint program);
+    ~ScopedShaderBinding();
+    ScopedShaderBinding(const ScopedShaderBinding&) = delete;
+    ScopedShaderBinding& operator=(const ScopedShaderBinding&) = delete;
+};
+
+// Activates a texture unit; unit 0 is active again afterwards.
+class ScopedSamplerActivation {
+public:
+    explicit ScopedSamplerActivation(GLuint unit);
+    ~ScopedSamplerActivation();
+    ScopedSamplerActivation(const ScopedSamplerActivation&) = delete;
+    ScopedSamplerActivation& operator=(const ScopedSamplerActivation&) = delete;
+};
+
+// Binds a texture on the active unit; the target is unbound afterwards.
+class ScopedTextureBinding {
+public:
+    ScopedTextureBinding(GLenum target, GLuint texture);
+    ~ScopedTextureBinding();
+    ScopedTextureBinding(const ScopedTextureBinding&) = delete;
+    ScopedTextureBinding& operator=(const ScopedTextureBinding&) = delete;
+
+private:
+    GLenum target_;
+};
+
+class ScopedVAOBinding {
+public:
+    explicit ScopedVAOBinding(GLuint vertexArray);
+    ~ScopedVAOBinding();
+    ScopedVAOBinding(const ScopedVAOBinding&) = delete;
+    ScopedVAOBinding& operator=(const ScopedVAOBinding&) = delete;
+};
+
+class ScopedBufferBinding {
+public:
+    ScopedBufferBinding(GLenum target, GLuint buffer);
+    ~ScopedBufferBinding();
+    ScopedBufferBinding(const ScopedBufferBinding&) = delete;
+    ScopedBufferBinding& operator=(const ScopedBufferBinding&) = delete;
+
+private:
+    GLenum target_;
+};
+
+// Sets the viewport; restores the one it found.
+class ScopedViewport {
+public:
+    ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+    ~ScopedViewport();
+    ScopedViewport(const ScopedViewport&) = delete;
+    ScopedViewport& operator=(const ScopedViewport&) = delete;
+
+private:
+    GLint previous_[4] = {};
+};
+
+} // namespace ffglex

@@ -1,0 +1,56 @@
+// Process-wide cache of linked GL programs, keyed by the GL context and the
+// exact stage texts, so that instances in one context share identical
+// programs. The mutex guards only the list: compiling happens outside it.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ffglex {
+
+struct ProgramStages {
+    std::string vertex;
+    std::string geometry; // empty when the program has none
+    std::string fragment;
+};
+
+class ProgramCache {
+public:
+    static ProgramCache& Instance();
+
+    // A linked program for the stages in the current context, shared when an
+    // identical one exists; 0 on failure (the error went to debugger output).
+    GLuint Acquire(const ProgramStages& stages);
+    // Drops one use; the program is deleted with its last use.
+    void Release(fx::platform::GlContextKey context, GLuint program);
+
+    // Observations for tests and diagnostics.
+    size_t CompileCount() const;
+    size_t EntryCount() const;
+    int UseCount(fx::platform::GlContextKey context, GLuint program) const;
+
+private:
+    struct Entry {
+        fx::platform::GlContextKey context;
+        std::string key;
+        GLuint program;
+        int uses;
+    };
+
+    static std::string MakeKey(const ProgramStages& stages);
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    size_t compiles_ = 0;
+};
+
+// Compiles and links without touching the cache; 0 on failure.
+GLuint BuildProgram(const ProgramStages& stages);
+
+} // namespace ffglex

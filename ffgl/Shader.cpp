@@ -1,0 +1,74 @@
+#include "ffgl/Shader.h"
+
+namespace ffglex {
+
+bool FFGLShader::Compile(const std::string& vertexText, const std::string& fragmentText)
+{
+    return Compile(vertexText, std::string(), fragmentText);
+}
+
+bool FFGLShader::Compile(const std::string& vertexText, const std::string& geometryText,
+                         const std::string& fragmentText)
+{
+    FreeGLResources();
+    const GLuint program = ProgramCache::Instance().Acquire(ProgramStages{ vertexText, geometryText, fragmentText });
+    if (!program)
+        return false;
+    program_ = program;
+    context_ = fx::platform::CurrentGlContext();
+    locations_.clear();
+    return true;
+}
+
+void FFGLShader::FreeGLResources()
+{
+    if (program_)
+        ProgramCache::Instance().Release(context_, program_);
+    program_ = 0;
+    context_ = nullptr;
+    locations_.clear();
+}
+
+GLint FFGLShader::FindUniform(const char* name)
+{
+    if (!program_ || !name)
+        return -1;
+    auto found = locations_.find(name);
+    if (found != locations_.end())
+        return found->second;
+    const GLint location = glGetUniformLocation(program_, name);
+    locations_.emplace(name, location);
+    return location;
+}
+
+// glProgramUniform writes to this program whichever program is current, so
+// setting a uniform never disturbs the binding state.
+void FFGLShader::Set(const char* name, float value)
+{
+    const GLint location = FindUniform(name);
+    if (location >= 0)
+        glProgramUniform1f(program_, location, value);
+}
+
+void FFGLShader::Set(const char* name, float x, float y)
+{
+    const GLint location = FindUniform(name);
+    if (location >= 0)
+        glProgramUniform2f(program_, location, x, y);
+}
+
+void FFGLShader::Set(const char* name, float x, float y, float z, float w)
+{
+    const GLint location = FindUniform(name);
+    if (location >= 0)
+        glProgramUniform4f(program_, location, x, y, z, w);
+}
+
+void FFGLShader::Set(const char* name, int value)
+{
+    const GLint location = FindUniform(name);
+    if (location >= 0)
+        glProgramUniform1i(program_, location, value);
+}
+
+} // namespace ffglex

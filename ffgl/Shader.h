@@ -1,0 +1,42 @@
+// A GL program built through the process-wide program cache, with a cache
+// of the uniform locations looked up on it. Destruction makes no GL call:
+// FreeGLResources must run while the context is current.
+#pragma once
+
+#include "ffgl/ProgramCache.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace ffglex {
+
+class FFGLShader {
+public:
+    FFGLShader() = default;
+    ~FFGLShader() = default;
+    FFGLShader(const FFGLShader&) = delete;
+    FFGLShader& operator=(const FFGLShader&) = delete;
+
+    bool Compile(const std::string& vertexText, const std::string& fragmentText);
+    bool Compile(const std::string& vertexText, const std::string& geometryText, const std::string& fragmentText);
+    void FreeGLResources();
+
+    bool IsReady() const { return program_ != 0; }
+    GLuint GetGLID() const { return program_; }
+
+    // -1 for a name the program does not declare; setters skip those.
+    GLint FindUniform(const char* name);
+    void Set(const char* name, float value);
+    void Set(const char* name, float x, float y);
+    void Set(const char* name, float x, float y, float z, float w);
+    void Set(const char* name, int value);
+    // Binds a sampler uniform to a texture unit.
+    void SetSampler(const char* name, int unit) { Set(name, unit); }
+
+private:
+    GLuint program_ = 0;
+    fx::platform::GlContextKey context_ = nullptr;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+} // namespace ffglex

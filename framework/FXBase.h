@@ -1,0 +1,132 @@
+// FXBase: the framework every effect of the family derives from. An effect's
+// constructor declares its own parameters, makes its configuration calls
+// (EnablePre, EnableState, EnableHistory) and ends with setup(), handing over
+// one GLSL text. The framework adds its parameters, assembles the programs,
+// and runs the analysis passes, the pre-pass and the main pass each frame.
+#pragma once
+
+#include "ffgl/QuickstartEffect.h"
+
+#include <string>
+
+class FXBase : public ffglqs::Effect {
+public:
+    FXBase();
+    ~FXBase() override;
+
+    // Hooks of the frame, in the order the framework calls them.
+    FFResult Init() override;
+    FFResult Render(ProcessOpenGLStruct* pGL) override;
+    void Clean() override;
+    virtual void OnBeforeMainDraw() {}
+    virtual void OnAfterMainDraw() {}
+    virtual void OnAnalysisDone() {}
+    virtual void OnBrandBind(GLuint /*program*/) {}
+    virtual void OnBrandUnbind() {}
+
+    // Configuration, read back by tests and by the frame pipeline.
+    bool PreEnabled() const { return preEnabled_; }
+    float PreScale() const { return preScale_; }
+    double PrePixelBudget() const { return prePixelBudget_; }
+    bool StateEnabled() const { return stateEnabled_; }
+    bool MotionControls() const { return motionControls_; }
+    bool GenericInertia() const { return genericInertia_; }
+    int AutoMaterial() const { return autoMaterial_; }
+    int HistoryCount() const { return historyCount_; }
+    const std::string& PreProgramText() const { return preProgramText_; }
+    const std::string& StateProgramText() const { return stateProgramText_; }
+
+protected:
+    void EnablePre(float scale, double pixelBudget);
+    void EnableState(float scale, int iterationsPerFrame);
+    void EnableHistory(int count, float scale, float intervalSeconds);
+    void setup(const std::string& effectSource, int make3D, int autoMaterial, int defaultMask);
+
+    // A parameter's current value by exact name, or the fallback when the
+    // effect has no such parameter.
+    float ParamValue(const char* name, float fallback) const;
+
+private:
+    void AppendFrameworkParams(int make3D, int defaultMask);
+    void AssembleShaderTexts(const std::string& effectSource, int make3D);
+    bool BuildFrameworkPrograms();
+    void ReleasePrograms();
+    void ResetBookkeeping();
+
+    // configuration and activity flags
+    int autoMaterial_ = 0;
+    bool brand_ = false;
+    bool motionControls_ = false;
+    bool stateEnabled_ = false;
+    bool stabiliserActive_ = false;
+    bool revealActive_ = false;
+
+    // main pass output
+    ffglex::FFGLShader copyProgram_;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
+
+    // frame history
+    int historyCount_ = 0;
+    float historyScale_ = 0.5f;
+    float historyInterval_ = 0.1f;
+    ffglex::FFGLShader historyProgram_;
+    int historyCursor_ = 0;
+    int historyWidth_ = 0, historyHeight_ = 0;
+    double lastHistoryCapture_ = -1.0;
+
+    // pre-pass
+    bool preEnabled_ = false;
+    float preScale_ = 0.5f;
+    double prePixelBudget_ = 1036800.0;
+    int preFixedWidth_ = 0, preFixedHeight_ = 0;
+    std::string preProgramText_;
+    ffglex::FFGLShader preProgram_;
+    int preWidth_ = 0, preHeight_ = 0;
+
+    // state passes
+    float stateScale_ = 1.0f;
+    int stateIterations_ = 1;
+    std::string stateProgramText_;
+    ffglex::FFGLShader stateProgram_;
+    int stateWidth_ = 0, stateHeight_ = 0;
+    double lastStateTime_ = -1.0;
+
+    // motion field
+    bool motionReveal_ = false;
+    ffglex::FFGLShader motionProgram_;
+
+    // body physics
+    ffglex::FFGLShader physicsProgram_;
+    ffglex::FFGLShader inertiaProgram_;
+    bool genericInertia_ = false;
+
+    // build failures
+    bool debrisDisabled_ = false;
+    bool revealFailed_ = false;
+    bool copyFailed_ = false;
+
+    // debris
+    ffglex::FFGLShader debrisSimProgram_;
+    ffglex::FFGLShader debrisDrawProgram_;
+    ffglex::FFGLShader debrisAtlasProgram_;
+    int debrisWidth_ = 0, debrisHeight_ = 0;
+
+    // stabilisation and field
+    ffglex::FFGLShader alphaStabiliserProgram_;
+    ffglex::FFGLShader channelStabiliserProgram_;
+    int stabilisedWidth_ = 0, stabilisedHeight_ = 0;
+
+    // motion reveal
+    ffglex::FFGLShader revealProgram_;
+
+    // mask field
+    ffglex::FFGLShader maskProgram_;
+    ffglex::FFGLShader blurProgram_;
+
+    // tempo
+    float barCounter_ = 0.0f;
+    float previousBarPhase_ = 0.0f;
+
+    // field size
+    int fieldWidth_ = 0, fieldHeight_ = 0;
+};

@@ -1,0 +1,91 @@
+// GL lifetime of an effect: the programs built when the host initialises GL,
+// and the clean-up that frees every GL object and resets what referred to
+// them, so that a later GL initialisation starts afresh.
+#include "framework/FXBase.h"
+
+#include "FrameworkShaders.h"
+
+namespace {
+
+enum class VertexStage { Passthrough, Effect };
+
+struct ProgramBuild {
+    ffglex::FFGLShader* program;
+    bool wanted;
+    VertexStage vertex;
+    std::string fragment;
+};
+
+} // namespace
+
+FFResult FXBase::Init()
+{
+    return BuildFrameworkPrograms() ? FF_SUCCESS : FF_FAIL;
+}
+
+bool FXBase::BuildFrameworkPrograms()
+{
+    // Analysis passes that have no shader of their own yet draw the
+    // placeholder, which leaves their targets empty.
+    auto placeholder = [](const char* pass) { return std::string(glsl::placeholder_fs) + "// " + pass + "\n"; };
+    const std::string historyCapture = "#version 410 core\nin vec2 uv;\nout vec4 fragColor;\n"
+                                       "uniform sampler2D inputTexture;\nuniform vec2 maxUV;\n"
+                                       "void main() { fragColor = texture( inputTexture, uv * maxUV ); }\n";
+    const ProgramBuild table[] = {
+        { &maskProgram_, true, VertexStage::Passthrough, placeholder("mask pass") },
+        { &blurProgram_, true, VertexStage::Passthrough, placeholder("blur") },
+        { &motionProgram_, motionControls_, VertexStage::Passthrough, placeholder("motion field") },
+        { &stateProgram_, stateEnabled_, VertexStage::Effect, stateEnabled_ ? WrapFragment(stateProgramText_) : "" },
+        { &preProgram_, preEnabled_, VertexStage::Effect, preEnabled_ ? WrapFragment(preProgramText_) : "" },
+        { &historyProgram_, historyCount_ > 0, VertexStage::Passthrough, historyCapture },
+        { &physicsProgram_, true, VertexStage::Passthrough, placeholder("physics") },
+        { &alphaStabiliserProgram_, true, VertexStage::Passthrough, placeholder("alpha stabiliser") },
+        { &channelStabiliserProgram_, true, VertexStage::Passthrough, placeholder("per-channel stabiliser") },
+        { &inertiaProgram_, genericInertia_, VertexStage::Passthrough, placeholder("inertia pre-filter") },
+    };
+    for (const ProgramBuild& build : table) {
+        if (!build.wanted)
+            continue;
+        const char* vertex = build.vertex == VertexStage::Effect ? GetVertexShaderCode().c_str() : glsl::passthrough_vs;
+        if (!build.program->Compile(vertex, build.fragment))
+            return false;
+    }
+    return true;
+}
+
+void FXBase::Clean()
+{
+    ReleasePrograms();
+    ResetBookkeeping();
+}
+
+void FXBase::ReleasePrograms()
+{
+    ffglex::FFGLShader* programs[] = {
+        &maskProgram_,     &blurProgram_,          &motionProgram_,    &physicsProgram_, &debrisSimProgram_,
+        &alphaStabiliserProgram_, &channelStabiliserProgram_, &revealProgram_, &debrisDrawProgram_, &copyProgram_,
+        &stateProgram_,    &historyProgram_,       &preProgram_,       &debrisAtlasProgram_, &inertiaProgram_,
+    };
+    for (ffglex::FFGLShader* program : programs)
+        program->FreeGLResources();
+}
+
+void FXBase::ResetBookkeeping()
+{
+    scaledWidth_ = scaledHeight_ = 0;
+    historyWidth_ = historyHeight_ = 0;
+    preWidth_ = preHeight_ = 0;
+    stateWidth_ = stateHeight_ = 0;
+    debrisWidth_ = debrisHeight_ = 0;
+    stabilisedWidth_ = stabilisedHeight_ = 0;
+    fieldWidth_ = fieldHeight_ = 0;
+    historyCursor_ = 0;
+    lastHistoryCapture_ = -1.0;
+    lastStateTime_ = -1.0;
+    stabiliserActive_ = false;
+    revealActive_ = false;
+    // Programs built on first need get another chance after the next GL initialisation.
+    debrisDisabled_ = false;
+    revealFailed_ = false;
+    copyFailed_ = false;
+}

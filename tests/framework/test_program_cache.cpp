@@ -1,0 +1,78 @@
+// Programs are shared between instances of one GL context, never between
+// contexts, and deleted with their last user.
+#include "tests/framework/GlTestContext.h"
+
+#include "effect/TESK_Vexlorimar.h"
+#include "ffgl/ProgramCache.h"
+
+#include <memory>
+
+namespace fx::test {
+namespace {
+
+using ffglex::ProgramCache;
+
+class ProgramCacheTest : public InProcessGlTest {};
+
+std::unique_ptr<TESK_Vexlorimar> MakeInitialised()
+{
+    auto effect = std::make_unique<TESK_Vexlorimar>();
+    const FFGLViewportStruct viewport{ 0, 0, 64, 36 };
+    EXPECT_EQ(effect->InitGL(&viewport), FF_SUCCESS);
+    return effect;
+}
+
+TEST_F(ProgramCacheTest, InstancesOfOneContextShareProgramsUntilTheLastUserGoes)
+{
+    ProgramCache& cache = ProgramCache::Instance();
+    const auto context = platform::CurrentGlContext();
+    const size_t entriesBefore = cache.EntryCount();
+    const size_t compilesBefore = cache.CompileCount();
+
+    auto first = MakeInitialised();
+    const size_t compilesForOne = cache.CompileCount() - compilesBefore;
+    // Main, pre, mask, blur, motion field, physics, two stabilisers, inertia pre-filter.
+    EXPECT_EQ(compilesForOne, 9u);
+    const GLuint mainProgram = first->GetMainProgram();
+    ASSERT_NE(mainProgram, 0u);
+
+    auto second = MakeInitialised();
+    EXPECT_EQ(cache.CompileCount() - compilesBefore, compilesForOne) << "the second instance compiled again";
+    EXPECT_EQ(second->GetMainProgram(), mainProgram);
+    EXPECT_EQ(cache.UseCount(context, mainProgram), 2);
+
+    first->DeInitGL();
+    first.reset();
+    EXPECT_TRUE(glIsProgram(mainProgram));
+    EXPECT_EQ(cache.UseCount(context, mainProgram), 1);
+    EXPECT_EQ(cache.EntryCount() - entriesBefore, compilesForOne);
+
+    second->DeInitGL();
+    second.reset();
+    EXPECT_FALSE(glIsProgram(mainProgram));
+    EXPECT_EQ(cache.EntryCount(), entriesBefore);
+}
+
+TEST_F(ProgramCacheTest, TwoContextsNeverShareAProgram)
+{
+    ProgramCache& cache = ProgramCache::Instance();
+    const size_t compilesBefore = cache.CompileCount();
+    auto here = MakeInitialised();
+    const size_t compilesForOne = cache.CompileCount() - compilesBefore;
+
+    std::string error;
+    auto other = host::CreateHeadlessGlContext(error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->MakeCurrent());
+    auto there = MakeInitialised();
+    EXPECT_EQ(cache.CompileCount() - compilesBefore, 2 * compilesForOne);
+    EXPECT_EQ(cache.UseCount(platform::CurrentGlContext(), there->GetMainProgram()), 1);
+    there->DeInitGL();
+
+    ASSERT_TRUE(Context().MakeCurrent());
+    EXPECT_EQ(cache.UseCount(platform::CurrentGlContext(), here->GetMainProgram()), 1);
+    here->DeInitGL();
+}
+
+} // namespace
+} // namespace fx::test

@@ -1,0 +1,51 @@
+#include "tests/plugin/PluginFixture.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace fx::test {
+namespace {
+std::unique_ptr<host::GlContext>& SharedContext()
+{
+    static std::unique_ptr<host::GlContext> context;
+    return context;
+}
+} // namespace
+
+const host::PluginLibrary& Plugin()
+{
+    static std::unique_ptr<host::PluginLibrary> library = [] {
+        std::string error;
+        auto loaded = host::PluginLibrary::Load(FX_PLUGIN_PATH, error);
+        if (!loaded) {
+            ADD_FAILURE() << "cannot load " << FX_PLUGIN_PATH << ": " << error;
+            std::abort();
+        }
+        return loaded;
+    }();
+    return *library;
+}
+
+const host::HostPlugin& Host()
+{
+    static host::HostPlugin host(Plugin());
+    return host;
+}
+
+void GlPluginTest::SetUpTestSuite()
+{
+    if (SharedContext())
+        return;
+    std::string error;
+    SharedContext() = host::CreateHeadlessGlContext(error);
+    if (!SharedContext())
+        FAIL() << "no GL context: " << error;
+}
+
+void GlPluginTest::SetUp()
+{
+    ASSERT_TRUE(SharedContext()) << "no GL context";
+    ASSERT_TRUE(SharedContext()->MakeCurrent());
+}
+
+} // namespace fx::test

@@ -1,0 +1,28 @@
+// The built plug-in, loaded once per test process, and the GL context a host
+// would give it. Tests reach the plug-in only through plugMain.
+#pragma once
+
+#include "host/GlContext.h"
+#include "host/HostPlugin.h"
+#include "host/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace fx::test {
+
+// The loaded library; the test aborts if it cannot be loaded.
+const host::PluginLibrary& Plugin();
+const host::HostPlugin& Host();
+
+// Black-box tests that need GL share one headless context per process.
+class GlPluginTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+    static FFGLViewportStruct Viewport(FFUInt32 width, FFUInt32 height) { return { 0, 0, width, height }; }
+};
+
+} // namespace fx::test
