@@ -96,28 +96,28 @@ char* Plugin::GetTextParameter(FFUInt32)
     return nullptr;
 }
 
-void Plugin::SetStandardUniforms()
+void Plugin::SetStandardUniforms(ffglex::FFGLShader& program)
 {
-    shader.Set("time", clock_.Time());
-    shader.Set("deltaTime", clock_.DeltaTime());
-    shader.Set("frame", static_cast<int>(clock_.Frame()));
-    shader.Set("resolution", static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
-    shader.Set("bpm", bpm);
-    shader.Set("phase", barPhase);
+    program.Set("time", clock_.Time());
+    program.Set("deltaTime", clock_.DeltaTime());
+    program.Set("frame", static_cast<int>(clock_.Frame()));
+    program.Set("resolution", static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
+    program.Set("bpm", bpm);
+    program.Set("phase", barPhase);
 }
 
-void Plugin::SetParameterUniforms()
+void Plugin::SetParameterUniforms(ffglex::FFGLShader& program)
 {
     for (const auto& param : params_)
-        shader.Set(param->GetName().c_str(), param->GetValue());
+        program.Set(param->GetName().c_str(), param->GetValue());
 }
 
 FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* pGL)
 {
     clock_.Update(hostTime);
     ffglex::ScopedShaderBinding binding(shader.GetGLID());
-    SetStandardUniforms();
-    SetParameterUniforms();
+    SetStandardUniforms(shader);
+    SetParameterUniforms(shader);
     Update();
     return Render(pGL);
 }

@@ -59,13 +59,19 @@ protected:
     void SetFragmentHeader(std::string header) { fragmentHeader_ = std::move(header); }
     void SetVertexShader(std::string code) { vertexShaderCode_ = std::move(code); }
 
+    // time, deltaTime, frame, resolution (the plug-in viewport), bpm, phase.
+    void SetStandardUniforms(ffglex::FFGLShader& program);
+    // Every parameter's current value, as a float uniform of its name.
+    void SetParameterUniforms(ffglex::FFGLShader& program);
+
     ffglex::FFGLShader shader;
     ffglex::FFGLScreenQuad quad;
+    float GetBpm() const { return bpm; }
+    float GetBarPhase() const { return barPhase; }
+    double GetHostTime() const { return hostTime; }
 
 private:
     FFUInt32 AddParamCommon(const std::shared_ptr<Param>& param, FFGLParamInfo info);
-    void SetStandardUniforms();
-    void SetParameterUniforms();
 
     std::vector<std::shared_ptr<Param>> params_;
     std::string fragmentHeader_;

@@ -6,6 +6,11 @@
 #pragma once
 
 #include "ffgl/QuickstartEffect.h"
+#include "framework/FieldSet.h"
+#include "framework/FrameStep.h"
+#include "framework/FrameValues.h"
+#include "framework/RenderTarget.h"
+#include "framework/TargetPool.h"
 
 #include <string>
 
@@ -51,7 +56,21 @@ private:
     void AssembleShaderTexts(const std::string& effectSource, int make3D);
     bool BuildFrameworkPrograms();
     void ReleasePrograms();
+    void ReleaseTargets();
     void ResetBookkeeping();
+
+    // Steps of the frame.
+    void RunAnalysis();
+    void RunPhysics();
+    void RunPrePass();
+    bool RunMainPass(); // true when it drew into the scaled target
+    void RunBlit();
+    const fx::RenderTarget* PrepareScaledTarget();
+    void SetCommonEffectUniforms(ffglex::FFGLShader& program, float beatClock);
+    GLuint RevealTexture() const;
+
+    fx::FrameValues frame_;
+    fx::FrameStep frameStep_;
 
     // configuration and activity flags
     int autoMaterial_ = 0;
@@ -63,6 +82,7 @@ private:
 
     // main pass output
     ffglex::FFGLShader copyProgram_;
+    fx::PoolSlot scaledSlot_;
     int scaledWidth_ = 0, scaledHeight_ = 0;
 
     // frame history
@@ -81,6 +101,7 @@ private:
     int preFixedWidth_ = 0, preFixedHeight_ = 0;
     std::string preProgramText_;
     ffglex::FFGLShader preProgram_;
+    fx::RenderTarget preTarget_;
     int preWidth_ = 0, preHeight_ = 0;
 
     // state passes
@@ -109,6 +130,7 @@ private:
     ffglex::FFGLShader debrisSimProgram_;
     ffglex::FFGLShader debrisDrawProgram_;
     ffglex::FFGLShader debrisAtlasProgram_;
+    fx::PoolSlot debrisSlot_;
     int debrisWidth_ = 0, debrisHeight_ = 0;
 
     // stabilisation and field
@@ -127,6 +149,6 @@ private:
     float barCounter_ = 0.0f;
     float previousBarPhase_ = 0.0f;
 
-    // field size
-    int fieldWidth_ = 0, fieldHeight_ = 0;
+    // field set: mask, motion and physics targets with their warm-up counters
+    fx::FieldSet fields_;
 };

@@ -56,7 +56,16 @@ bool FXBase::BuildFrameworkPrograms()
 void FXBase::Clean()
 {
     ReleasePrograms();
+    ReleaseTargets();
     ResetBookkeeping();
+}
+
+void FXBase::ReleaseTargets()
+{
+    fields_.Release();
+    preTarget_.Release();
+    scaledSlot_.Release();
+    debrisSlot_.Release();
 }
 
 void FXBase::ReleasePrograms()
@@ -78,7 +87,6 @@ void FXBase::ResetBookkeeping()
     stateWidth_ = stateHeight_ = 0;
     debrisWidth_ = debrisHeight_ = 0;
     stabilisedWidth_ = stabilisedHeight_ = 0;
-    fieldWidth_ = fieldHeight_ = 0;
     historyCursor_ = 0;
     lastHistoryCapture_ = -1.0;
     lastStateTime_ = -1.0;

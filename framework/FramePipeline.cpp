@@ -1,9 +1,12 @@
-// The render hook. For now it runs the main pass alone, straight into the
-// host's framebuffer; the analysis passes, pre-pass and render scale join it
-// as they are built.
+// The render hook: every pass of one frame in a fixed order, with the host's
+// framebuffer bindings and viewport handed back as they were found.
 #include "framework/FXBase.h"
 
+#include "FrameworkShaders.h"
 #include "ffgl/Guards.h"
+#include "framework/TextureInputs.h"
+
+#include <optional>
 
 namespace {
 
@@ -17,6 +20,18 @@ const FFGLTextureStruct* FirstInput(const ProcessOpenGLStruct* pGL)
     return input;
 }
 
+fx::Viewport CurrentViewport()
+{
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return { v[0], v[1], v[2], v[3] };
+}
+
+void SetViewport(const fx::Viewport& v)
+{
+    glViewport(v.x, v.y, v.width, v.height);
+}
+
 } // namespace
 
 FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
@@ -25,15 +40,156 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     if (!input)
         return FF_FAIL;
 
-    const float maxU = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
-    const float maxV = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
-    shader.Set("maxUV", maxU, maxV);
-    shader.SetSampler("inputTexture", 0);
+    fx::FrameValues& f = frame_;
+    f.hostInput = input->Handle;
+    f.frameInput = input->Handle;
+    f.inputSize = { static_cast<int>(input->HardwareWidth), static_cast<int>(input->HardwareHeight) };
+    f.maxU = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
+    f.maxV = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
+    f.field = fx::FieldSize(viewport_.width, viewport_.height);
+    if (!fields_.Ensure(f.field, motionControls_, genericInertia_, frameStep_))
+        return FF_FAIL;
 
-    ffglex::ScopedSamplerActivation unit(0);
-    ffglex::ScopedTextureBinding texture(GL_TEXTURE_2D, input->Handle);
+    f.host = CurrentViewport();
+    f.renderScale = fx::RenderScale(ParamValue("Render_Scale", 0.0f), f.host.width, f.host.height);
+    f.render = fx::RenderSize(f.host.width, f.host.height, f.renderScale);
+    f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
+    f.inertiaPreWanted = genericInertia_ &&
+        static_cast<double>(f.render.width) * static_cast<double>(f.render.height) > fx::kInertiaPreFilterPixels;
+
+    RunAnalysis();
+    frameStep_.Update(GetHostTime());
+    RunPhysics();
+    SetViewport(f.host);
+    OnAnalysisDone();
+
+    if (preEnabled_)
+        RunPrePass();
+    const bool scaled = RunMainPass();
+    if (scaled)
+        RunBlit();
+    return FF_SUCCESS;
+}
+
+void FXBase::SetCommonEffectUniforms(ffglex::FFGLShader& program, float beatClock)
+{
+    const fx::FrameValues& f = frame_;
+    program.Set("maxUV", f.maxU, f.maxV);
+    program.Set("fieldTexel", 1.0f / static_cast<float>(f.field.width), 1.0f / static_cast<float>(f.field.height));
+    program.Set("beatClock", beatClock);
+}
+
+void FXBase::RunPrePass()
+{
+    const fx::FrameValues& f = frame_;
+    const fx::PreConfig config{ preScale_, prePixelBudget_, { preFixedWidth_, preFixedHeight_ } };
+    const fx::Size wanted = fx::PreSize(f.render, f.rawRenderHeight, config);
+    const bool fixedSize = preFixedWidth_ > 0 && preFixedHeight_ > 0;
+    if (wanted != fx::Size{ preWidth_, preHeight_ } || !preTarget_.Exists()) {
+        preTarget_.Release();
+        if (preTarget_.Initialise(wanted.width, wanted.height, fixedSize ? GL_RGBA32F : GL_RGBA16F)) {
+            preWidth_ = wanted.width;
+            preHeight_ = wanted.height;
+        } else {
+            preWidth_ = preHeight_ = 0;
+        }
+    }
+    if (preWidth_ <= 0 || !preProgram_.IsReady())
+        return;
+
+    ffglex::ScopedFBOBinding target(preTarget_.Framebuffer());
+    ffglex::ScopedViewport viewport(0, 0, preWidth_, preHeight_);
+    ffglex::ScopedShaderBinding program(preProgram_.GetGLID());
+    SetStandardUniforms(preProgram_);
+    SetParameterUniforms(preProgram_);
+    preProgram_.Set("resolution", static_cast<float>(f.render.width), static_cast<float>(f.render.height));
+    SetCommonEffectUniforms(preProgram_, barCounter_ + GetBarPhase());
+    preProgram_.Set("preTexel", 1.0f / static_cast<float>(preWidth_), 1.0f / static_cast<float>(preHeight_));
+    fx::ScopedTextureInputs inputs(preProgram_, {
+        { "inputTexture", 0, f.frameInput },
+        { "maskField", 1, fields_.field.Newest().Texture() },
+        { "motionField", 3, motionControls_ ? fields_.motion.Newest().Texture() : 0 },
+        { "physField", 5, fields_.physics.Newest().Texture() },
+    });
+    quad.Draw();
+}
+
+const fx::RenderTarget* FXBase::PrepareScaledTarget()
+{
+    const fx::FrameValues& f = frame_;
+    if (!(f.renderScale < 0.999f))
+        return nullptr;
+    if (!copyProgram_.IsReady() && !copyFailed_) {
+        if (!copyProgram_.Compile(glsl::passthrough_vs, glsl::copy_fs))
+            copyFailed_ = true;
+    }
+    if (copyFailed_ || !scaledSlot_.Acquire(f.render.width, f.render.height)) {
+        scaledWidth_ = scaledHeight_ = 0;
+        return nullptr;
+    }
+    scaledWidth_ = f.render.width;
+    scaledHeight_ = f.render.height;
+    return scaledSlot_.Target();
+}
+
+bool FXBase::RunMainPass()
+{
+    const fx::FrameValues& f = frame_;
+    const fx::RenderTarget* offscreen = PrepareScaledTarget();
+
+    // The host's framebuffer is drawn with the host's viewport; an offscreen
+    // target with its own, cleared first.
+    std::optional<ffglex::ScopedFBOBinding> targetBinding;
+    std::optional<ffglex::ScopedViewport> targetViewport;
+    if (offscreen) {
+        targetBinding.emplace(offscreen->Framebuffer());
+        targetViewport.emplace(0, 0, offscreen->Width(), offscreen->Height());
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    ffglex::ScopedShaderBinding program(shader.GetGLID());
+    if (offscreen)
+        shader.Set("resolution", static_cast<float>(offscreen->Width()), static_cast<float>(offscreen->Height()));
+
+    const float phase = GetBarPhase();
+    if (phase < previousBarPhase_ - 0.5f)
+        barCounter_ += 1.0f;
+    previousBarPhase_ = phase;
+    SetCommonEffectUniforms(shader, barCounter_ + phase);
+
+    const bool withPre = preEnabled_ && preWidth_ > 0 && preTarget_.Exists();
+    if (withPre)
+        shader.Set("preTexel", 1.0f / static_cast<float>(preWidth_), 1.0f / static_cast<float>(preHeight_));
+    if (genericInertia_)
+        shader.Set("fxInertiaPre", f.inertiaPreWanted ? 1.0f : 0.0f);
+
+    fx::ScopedTextureInputs inputs(shader, {
+        { "inputTexture", 0, f.frameInput },
+        { "maskField", 1, fields_.field.Newest().Texture() },
+        { "motionField", 3, motionControls_ ? fields_.motion.Newest().Texture() : 0 },
+        { "preTex", 4, withPre ? preTarget_.Texture() : 0 },
+        { "physField", 5, fields_.physics.Newest().Texture() },
+        { "revealField", 6, RevealTexture() },
+        { "inertiaField", 15, genericInertia_ && f.inertiaPreWanted ? fields_.inertia.Texture() : 0 },
+    });
+    if (brand_)
+        OnBrandBind(shader.GetGLID());
     OnBeforeMainDraw();
     quad.Draw();
     OnAfterMainDraw();
-    return FF_SUCCESS;
+    if (brand_)
+        OnBrandUnbind();
+    return offscreen != nullptr;
+}
+
+void FXBase::RunBlit()
+{
+    const fx::RenderTarget* scaled = scaledSlot_.Target();
+    if (!scaled || !copyProgram_.IsReady())
+        return;
+    SetViewport(frame_.host);
+    ffglex::ScopedShaderBinding program(copyProgram_.GetGLID());
+    fx::ScopedTextureInputs inputs(copyProgram_, { { "src", 0, scaled->Texture() } });
+    quad.Draw();
 }

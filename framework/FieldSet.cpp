@@ -1,0 +1,60 @@
+#include "framework/FieldSet.h"
+
+namespace fx {
+namespace {
+bool Remake(RenderTarget& target, Size size)
+{
+    target.Release();
+    return target.Initialise(size.width, size.height, GL_RGBA16F);
+}
+} // namespace
+
+bool FieldSet::Ensure(Size wanted, bool motionControls, bool genericInertia, FrameStep& frameStep)
+{
+    if (size == wanted && raw.Exists() && blurIntermediate.Exists())
+        return true;
+
+    if (!Remake(raw, wanted) || !Remake(blurIntermediate, wanted))
+        return false;
+    for (RenderTarget& member : field.member)
+        if (!Remake(member, wanted))
+            return false;
+    // Recorded here: a later failure fails only this frame.
+    size = wanted;
+    fieldWarm = 2;
+
+    if (motionControls) {
+        for (RenderTarget& member : motion.member) {
+            if (!Remake(member, wanted))
+                return false;
+            member.Clear();
+        }
+        motionWarm = 2;
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        if (!Remake(physics.member[k], wanted) || !Remake(physicsVelocity.member[k], wanted))
+            return false;
+        if (k == 0 && genericInertia && !Remake(inertia, wanted))
+            return false;
+        physics.member[k].Clear();
+        physicsVelocity.member[k].Clear();
+    }
+    physicsWarm = 2;
+    frameStep.Restart();
+    return true;
+}
+
+void FieldSet::Release()
+{
+    raw.Release();
+    blurIntermediate.Release();
+    field.Release();
+    motion.Release();
+    physics.Release();
+    physicsVelocity.Release();
+    inertia.Release();
+    size = Size{};
+}
+
+} // namespace fx

@@ -1,0 +1,43 @@
+// The analysis targets at the fixed field width of 480 texels: mask field,
+// motion field and body physics, with their warm-up counters. They are made
+// and remade together when the field size changes.
+#pragma once
+
+#include "framework/FrameStep.h"
+#include "framework/SizeRules.h"
+#include "framework/TargetPair.h"
+
+namespace fx {
+
+struct FieldSet {
+    Size size; // recorded once the raw field target and blur intermediate exist
+
+    RenderTarget raw;              // mask pass output, then the blurred mask
+    RenderTarget blurIntermediate; // between the two blur directions
+    TargetPair field;              // the mask field: maskField, fieldTex
+    TargetPair motion;             // motionField, motionTex
+    TargetPair physics;            // physField, physTex
+    TargetPair physicsVelocity;    // physVTex; shares the physics index
+    RenderTarget inertia;          // inertiaField
+
+    int fieldWarm = 0;
+    int motionWarm = 0;
+    int physicsWarm = 0;
+
+    // Makes sure every target exists at `wanted`; false fails the frame.
+    // A remake restarts the warm-up counters and the frame step.
+    bool Ensure(Size wanted, bool motionControls, bool genericInertia, FrameStep& frameStep);
+    void Release();
+};
+
+// Temporal passes ignore their history while the counter is above 0.
+inline bool TakeWarmUp(int& counter)
+{
+    if (counter > 0) {
+        --counter;
+        return false;
+    }
+    return true;
+}
+
+} // namespace fx

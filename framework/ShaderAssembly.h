@@ -1,0 +1,44 @@
+#pragma once
+// Turns an effect's GLSL text into the fragment texts of its programs: the
+// main program (effect + framework defines, library, guarded maths and the
+// wrapper main) and the optional pre-pass and state programs. Pure text work,
+// done once per instance at construction; nothing here touches GL.
+
+#include <string>
+
+namespace fx {
+
+// Compile-time switches of the main program, each written as "0" or "1".
+struct MainDefines
+{
+    bool genericInertia; // FX_GENERIC_INERTIA: the wrapper rides the effect on the body
+    bool make3D;         // FX_MAKE_3D: studio 3D stage (the effect has Studio_3D)
+    bool motionReveal;   // FX_MOTION_REVEAL: motion reveal stage (framework motion controls)
+    bool brand;          // FX_BRAND: screen logo
+};
+
+// Redirects call sites of the guarded built-ins (smoothstep, normalize, sqrt,
+// pow, atan, log2, log) to their fx-prefixed forms. A call site is the name,
+// not preceded by a letter, digit, '.' or '_', followed by '(' after optional
+// spaces or tabs on the same line.
+std::string SafeMathRewrite(std::string text);
+
+// True when the effect handles body motion itself: its text mentions neither
+// "bodyVel" nor "inertia" (case-sensitive), so the wrapper must do it.
+bool NeedsGenericInertia(const std::string& effectSource);
+
+// The whole shader library in dependency order: common block, physics and
+// studio 3D helpers, hudOver, brand kit. Not yet rewritten.
+std::string CommonLibraryText();
+
+// The main program's fragment code: the effect's main becomes fxMainVyr, its
+// i_uv becomes fxUV, and the wrapper main becomes the program's main.
+std::string AssembleMainFragment(const std::string& effectSource, const MainDefines& defines);
+
+// The pre-pass program: main writes fxPre( uv ), clamped to +-65000.
+std::string AssemblePreText(const std::string& effectSource);
+
+// The state program: main writes fxState( uv ), clamped to 0..65000.
+std::string AssembleStateText(const std::string& effectSource);
+
+} // namespace fx
