@@ -1,0 +1,66 @@
+
+// The main program's entry point. It lets the effect ride the body with
+// inertia (the effect reads fxUV wherever it wrote i_uv), runs the effect's
+// own main, then applies the framework's optional output stages. The FX_*
+// switches are defined ahead of this text.
+void main()
+{
+	vec2 uv0 = i_uv / maxUV;
+	fxUV = i_uv;
+	fxUV0 = i_uv;
+
+#if FX_GENERIC_INERTIA
+	if( Inertia > 0.0 )
+	{
+		// Low-passed spring displacement: pre-filtered once per frame for large
+		// outputs, otherwise the same nine golden-angle taps taken here.
+		vec2 Dm;
+		if( fxInertiaPre > 0.5 )
+		{
+			Dm = texture( inertiaField, clamp( uv0, 0.0, 1.0 ) ).rg;
+		}
+		else
+		{
+			vec2 sum = vec2( 0.0 );
+			float total = 0.0;
+			for( int k = 0; k < 9; ++k )
+			{
+				float angle = 2.39996 * float( k );
+				float radius = k == 0 ? 0.0 : 0.04 * sqrt( float( k ) / 8.0 );
+				vec2 offset = vec2( cos( angle ) * radius * resolution.y / max( resolution.x, 1.0 ), sin( angle ) * radius );
+				float weight = k == 0 ? 2.0 : 1.0;
+				sum += weight * inertiaD( uv0 + offset );
+				total += weight;
+			}
+			Dm = sum / total;
+		}
+		float dl = length( Dm );
+		if( dl > 0.02 )
+			Dm *= 0.02 / dl;
+		// Tiny displacements are noise: at rest the picture must not jitter.
+		Dm *= smoothstep( 0.0015, 0.005, dl );
+		fxUV = i_uv - Dm * Inertia * maxUV;
+	}
+#endif
+
+	fxMainVyr();
+
+#if FX_MAKE_3D
+	if( Studio_3D > 0.001 )
+		fragColor = make3DPM( fragColor, uv0, Studio_3D * 0.9, Studio_3D * 0.6, Studio_3D * 0.7 );
+#endif
+
+#if FX_MOTION_REVEAL
+	// Only what moves shows the effect; still parts show the input, in
+	// proportion to Motion.
+	if( Motion_Mode > 0.5 && Motion > 0.001 )
+	{
+		float mv = smoothstep( 0.02, 0.5, texture( revealField, i_uv ).r );
+		fragColor = mix( srcPM( uv0 ), fragColor, mix( 1.0, mv, Motion ) );
+	}
+#endif
+
+#if FX_BRAND
+	fragColor = brandScreen( fragColor, uv0 );
+#endif
+}

@@ -1,0 +1,48 @@
+// Everything a host learns about a plug-in before it renders: identity,
+// capabilities and the parameter table, gathered through the harness.
+#pragma once
+
+#include "host/HostPlugin.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fx::fxhost {
+
+struct OptionElement {
+    std::string label;          // "?" when the plug-in gave no name
+    std::optional<float> value;
+};
+
+struct ParameterDescription {
+    FFUInt32 index = 0;
+    std::optional<std::string> name;
+    std::optional<std::string> displayName;
+    FFUInt32 type = FF_FAIL;
+    std::optional<float> defaultValue; // float kinds only
+    std::optional<RangeStruct> range;
+    FFUInt32 visibility = FF_FAIL;
+    std::vector<OptionElement> options; // option parameters only
+};
+
+struct PluginSurvey {
+    host::PluginInfo info;
+    std::optional<host::PluginExtendedInfo> extendedInfo;
+    FFUInt32 minimumInputs = FF_FAIL;
+    FFUInt32 maximumInputs = FF_FAIL;
+    FFUInt32 wantsSetTime = FF_FAIL;
+    FFUInt32 topLeftTextures = FF_FAIL;
+    FFUInt32 parameterCountAnswer = FF_FAIL; // what request 4 said
+    bool parameterCountCapped = false;       // the answer was implausible and not followed
+    std::vector<ParameterDescription> parameters;
+};
+
+// `instance` may be null; then per-instance questions (display names) are
+// asked without one.
+PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo& info, FFInstanceID instance);
+
+// Index of the parameter with exactly this name.
+std::optional<FFUInt32> FindParameter(const PluginSurvey& survey, const std::string& name);
+
+} // namespace fx::fxhost
