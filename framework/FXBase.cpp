@@ -1,6 +1,11 @@
 #include "framework/FXBase.h"
 
-FXBase::FXBase() = default;
+#include "FrameworkShaders.h"
+
+FXBase::FXBase()
+    : copyFragmentSource_(glsl::copy_fs)
+{
+}
 
 // Only memory is released here; GL objects went with the clean-up hook.
 FXBase::~FXBase() = default;

@@ -41,11 +41,23 @@ public:
     const std::string& PreProgramText() const { return preProgramText_; }
     const std::string& StateProgramText() const { return stateProgramText_; }
 
+    // What the last frame used, for tests and diagnostics.
+    const fx::FrameValues& LastFrame() const { return frame_; }
+    fx::Size ScaledSize() const { return { scaledWidth_, scaledHeight_ }; }
+    const fx::RenderTarget* ScaledTarget() const { return scaledSlot_.Target(); }
+    fx::Size PreSize() const { return { preWidth_, preHeight_ }; }
+    const fx::FieldSet& Fields() const { return fields_; }
+    float FrameStepSeconds() const { return frameStep_.Seconds(); }
+    float BarCounter() const { return barCounter_; }
+
 protected:
     void EnablePre(float scale, double pixelBudget);
     void EnableState(float scale, int iterationsPerFrame);
     void EnableHistory(int count, float scale, float intervalSeconds);
     void setup(const std::string& effectSource, int make3D, int autoMaterial, int defaultMask);
+
+    // The up-scaling blit's fragment stage; an effect may bring its own filter.
+    void SetCopyFragmentSource(std::string source) { copyFragmentSource_ = std::move(source); }
 
     // A parameter's current value by exact name, or the fallback when the
     // effect has no such parameter.
@@ -82,6 +94,7 @@ private:
 
     // main pass output
     ffglex::FFGLShader copyProgram_;
+    std::string copyFragmentSource_; // the up-scaling blit's fragment stage
     fx::PoolSlot scaledSlot_;
     int scaledWidth_ = 0, scaledHeight_ = 0;
 

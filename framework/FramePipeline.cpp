@@ -117,16 +117,17 @@ void FXBase::RunPrePass()
 const fx::RenderTarget* FXBase::PrepareScaledTarget()
 {
     const fx::FrameValues& f = frame_;
+    // At full scale the slot keeps its entry for a later frame, but the main
+    // pass goes straight to the host.
+    scaledWidth_ = scaledHeight_ = 0;
     if (!(f.renderScale < 0.999f))
         return nullptr;
     if (!copyProgram_.IsReady() && !copyFailed_) {
-        if (!copyProgram_.Compile(glsl::passthrough_vs, glsl::copy_fs))
+        if (!copyProgram_.Compile(glsl::passthrough_vs, copyFragmentSource_))
             copyFailed_ = true;
     }
-    if (copyFailed_ || !scaledSlot_.Acquire(f.render.width, f.render.height)) {
-        scaledWidth_ = scaledHeight_ = 0;
+    if (copyFailed_ || !scaledSlot_.Acquire(f.render.width, f.render.height))
         return nullptr;
-    }
     scaledWidth_ = f.render.width;
     scaledHeight_ = f.render.height;
     return scaledSlot_.Target();

@@ -1,0 +1,90 @@
+// The programs FXBase builds at GL initialisation, for effects configured in
+// different ways, and what a broken effect text does.
+#include "tests/framework/GlTestContext.h"
+#include "tests/framework/TestEffects.h"
+
+#include "effect/TESK_Vexlorimar.h"
+#include "ffgl/ProgramCache.h"
+
+#include <gtest/gtest.h>
+
+namespace fx::test {
+namespace {
+
+using ffglex::ProgramCache;
+
+class EffectPrograms : public InProcessGlTest {
+protected:
+    // Compiles caused by one GL initialisation of `effect`, which is then cleaned up.
+    size_t CompilesOfInit(FXBase& effect, FFResult expected = FF_SUCCESS)
+    {
+        ProgramCache& cache = ProgramCache::Instance();
+        const size_t entries = cache.EntryCount();
+        const size_t compiles = cache.CompileCount();
+        const FFGLViewportStruct viewport{ 0, 0, 64, 36 };
+        EXPECT_EQ(effect.InitGL(&viewport), expected);
+        const size_t made = cache.CompileCount() - compiles;
+        effect.DeInitGL();
+        EXPECT_EQ(cache.EntryCount(), entries) << "programs left in the cache";
+        return made;
+    }
+};
+
+TEST_F(EffectPrograms, MainPreAndStateProgramsCompileAndLink)
+{
+    TextEffect effect(kPlainEffect, { true, true, false, 0 });
+    // main, mask, blur, motion field, state, pre, physics, two stabilisers, inertia pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 10u);
+}
+
+TEST_F(EffectPrograms, TheEffectItselfBuildsItsProgramTable)
+{
+    TESK_Vexlorimar effect;
+    // main, mask, blur, motion field, pre, physics, two stabilisers, inertia pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 9u);
+}
+
+TEST_F(EffectPrograms, InertiaInACommentSwitchesGenericInertiaOff)
+{
+    TextEffect effect(std::string("// no inertia here\n") + kPlainEffect, {});
+    EXPECT_FALSE(effect.GenericInertia());
+    // main, mask, blur, motion field, physics, two stabilisers: no pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 7u);
+}
+
+TEST_F(EffectPrograms, AnEffectWithItsOwnMotionSensGetsNoMotionGroup)
+{
+    TextEffect effect(kPlainEffect, { false, false, true, 0 });
+    EXPECT_FALSE(effect.MotionControls());
+    EXPECT_EQ(effect.GetParam("Motion_Mode"), nullptr);
+    EXPECT_EQ(effect.GetParam("Motion_Decay"), nullptr);
+    EXPECT_FLOAT_EQ(effect.ParamValue("Motion_Sens", -1.0f), 0.25f);
+    // main, mask, blur, physics, two stabilisers, inertia pre-filter: no motion field
+    EXPECT_EQ(CompilesOfInit(effect), 7u);
+}
+
+TEST_F(EffectPrograms, Make3DAddsStudio3DAndItsStageCompiles)
+{
+    TextEffect effect(kPlainEffect, { false, false, false, 0x101 });
+    ASSERT_NE(effect.GetParam("Studio_3D"), nullptr);
+    EXPECT_GT(CompilesOfInit(effect), 0u);
+    TextEffect highByteOnly(kPlainEffect, { false, false, false, 0x100 });
+    EXPECT_EQ(highByteOnly.GetParam("Studio_3D"), nullptr);
+}
+
+TEST_F(EffectPrograms, ABrokenEffectFailsGlInitialisationWithTheErrorOnDebuggerOutput)
+{
+    const char* noMain = "vec4 fxPre( vec2 uv ) { return vec4( 0.0 ); }\nvoid notMain() { fragColor = vec4( 1.0 ); }\n";
+    const char* commentedMain = "// void main() comes below\nvoid main() { fragColor = vec4( 1.0 ); }\n"
+                                "vec4 fxPre( vec2 uv ) { return vec4( 0.0 ); }\n";
+    for (const char* source : { noMain, commentedMain }) {
+        TextEffect effect(source, { true, false, false, 0 });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CompilesOfInit(effect, FF_FAIL), 0u);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find("Fragment Shader error: "), std::string::npos) << output;
+    }
+}
+
+} // namespace
+} // namespace fx::test
