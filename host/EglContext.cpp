@@ -57,7 +57,9 @@ public:
         return created;
     }
 
-    ~EglDisplay() { eglTerminate(display_); }
+    // Never terminated: eglTerminate unloads the driver, and leak checkers
+    // then cannot attribute what the driver keeps to a library.
+    ~EglDisplay() = default;
     EglDisplay(const EglDisplay&) = delete;
     EglDisplay& operator=(const EglDisplay&) = delete;
 

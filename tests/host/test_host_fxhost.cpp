@@ -2,6 +2,8 @@
 // and the info report for a known plug-in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -28,8 +30,12 @@ std::string ReadFile(const std::string& path)
 
 ToolRun Fxhost(const std::string& arguments)
 {
-    const std::string outPath = ::testing::TempDir() + "fxhost_test.out";
-    const std::string errPath = ::testing::TempDir() + "fxhost_test.err";
+    // Unique per process and test, so parallel runs never share the files.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string stem = ::testing::TempDir() + "fxhost_" + std::to_string(getpid()) + "_" +
+        (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("run"));
+    const std::string outPath = stem + ".out";
+    const std::string errPath = stem + ".err";
     const std::string command =
         std::string("'") + FX_FXHOST + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
     const int status = std::system(command.c_str());

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The whole check, as CI runs it: prepares the machine, builds and tests the
+# Linux tree, cross-builds and checks the Windows DLL, then builds a second
+# Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
+# Exits non-zero at the first failure and names the step.
+#
+# FX_ASAN_CTEST_ARGS narrows the sanitizer run, e.g. FX_ASAN_CTEST_ARGS="-L leak"
+# (default: every test). FX_JOBS sets build parallelism (default 2).
+set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+trap reportOutcome EXIT
+cd "$repoRoot"
+
+read -r -a asanCtestArgs <<<"${FX_ASAN_CTEST_ARGS:-}"
+
+step "setup: packages and GLEW source" bash scripts/setup-debian.sh
+step "build Linux (build/linux)" bash scripts/build-linux.sh linux
+step "check Linux plug-in exports" bash scripts/check-so.sh build/linux/plugin/VyrVexlorimar.so
+step "test Linux" ctest --preset linux
+step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
+step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
+step "test with sanitizers" ctest --preset linux-asan "${asanCtestArgs[@]}"
