@@ -1,5 +1,7 @@
 // The fxhost command line as a user meets it: exit codes, where messages go,
 // and the info report for a known plug-in.
+#include "tests/support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,39 +16,9 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using fx::test::ToolRun;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-ToolRun Fxhost(const std::string& arguments)
-{
-    // Unique per process and test, so parallel runs never share the files.
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string stem = ::testing::TempDir() + "fxhost_" + std::to_string(getpid()) + "_" +
-        (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("run"));
-    const std::string outPath = stem + ".out";
-    const std::string errPath = stem + ".err";
-    const std::string command =
-        std::string("'") + FX_FXHOST + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return run;
-}
+ToolRun Fxhost(const std::string& arguments) { return fx::test::RunTool(FX_FXHOST, arguments); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

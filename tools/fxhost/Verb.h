@@ -37,5 +37,6 @@ int Failure(const Verb& verb, const std::string& message);
 
 // The verbs themselves, one file each.
 int RunInfo(const std::vector<std::string>& arguments);
+int RunRender(const std::vector<std::string>& arguments);
 
 } // namespace fx::fxhost

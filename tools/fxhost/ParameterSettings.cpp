@@ -1,0 +1,129 @@
+#include "tools/fxhost/ParameterSettings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fx::fxhost {
+namespace {
+
+constexpr FFUInt32 kTypeBuffer = 12;
+constexpr FFUInt32 kTypeFile = 14;
+
+// Letter case folded and spaces read as underscores, so "motion mode"
+// finds Motion_Mode.
+std::string Folded(const std::string& text)
+{
+    std::string folded;
+    for (const char c : text)
+        folded += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+const ParameterDescription* FindByName(const PluginSurvey& survey, const std::string& name)
+{
+    for (const ParameterDescription& parameter : survey.parameters)
+        if (parameter.name == name || parameter.displayName == name)
+            return &parameter;
+    for (const ParameterDescription& parameter : survey.parameters)
+        if ((parameter.name && Folded(*parameter.name) == Folded(name)) ||
+            (parameter.displayName && Folded(*parameter.displayName) == Folded(name)))
+            return &parameter;
+    return nullptr;
+}
+
+std::string ValidNames(const PluginSurvey& survey)
+{
+    std::string names;
+    for (const ParameterDescription& parameter : survey.parameters) {
+        if (!parameter.name)
+            continue;
+        names += names.empty() ? "" : ", ";
+        names += *parameter.name;
+    }
+    return names.empty() ? "(the plug-in lists none)" : names;
+}
+
+std::optional<float> Number(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string Shown(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parameter, const std::string& name,
+    const std::string& value, std::string& error)
+{
+    ParameterSetting setting{parameter.index, name, 0, {}};
+    const auto chosen = [&](const OptionElement& option) -> std::optional<ParameterSetting> {
+        if (!option.value) {
+            error = "the plug-in gives no value for option '" + option.label + "' of " + name;
+            return std::nullopt;
+        }
+        setting.value = *option.value;
+        setting.shown = option.label + " (" + Shown(*option.value) + ")";
+        return setting;
+    };
+    for (const OptionElement& option : parameter.options)
+        if (option.label == value)
+            return chosen(option);
+    for (const OptionElement& option : parameter.options)
+        if (Folded(option.label) == Folded(value))
+            return chosen(option);
+    if (const auto number = Number(value))
+        for (const OptionElement& option : parameter.options)
+            if (option.value == *number)
+                return chosen(option);
+
+    std::string labels;
+    for (const OptionElement& option : parameter.options)
+        labels += (labels.empty() ? "" : ", ") + option.label + (option.value ? " (" + Shown(*option.value) + ")" : "");
+    error = "'" + value + "' is not an option of " + name + "; options: " + (labels.empty() ? "(none listed)" : labels);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const ParameterAssignment& assignment,
+    std::string& error, std::string& warning)
+{
+    warning.clear();
+    const ParameterDescription* parameter = FindByName(survey, assignment.name);
+    if (!parameter) {
+        error = "unknown parameter '" + assignment.name + "'; valid names: " + ValidNames(survey);
+        return std::nullopt;
+    }
+    const std::string name = parameter->name.value_or(assignment.name);
+    if (parameter->type == FF_TYPE_TEXT || parameter->type == kTypeFile || parameter->type == kTypeBuffer) {
+        error = name + " does not hold a number and cannot be set with --set";
+        return std::nullopt;
+    }
+    if (parameter->type == FF_TYPE_OPTION)
+        return ResolveOption(*parameter, name, assignment.value, error);
+
+    const auto number = Number(assignment.value);
+    if (!number) {
+        error = "the value of " + name + " must be a number, not '" + assignment.value + "'";
+        return std::nullopt;
+    }
+    if (parameter->range && (*number < parameter->range->min || *number > parameter->range->max))
+        warning = name + "=" + Shown(*number) + " is outside its range " + Shown(parameter->range->min) + " .. " +
+            Shown(parameter->range->max) + "; sent as given";
+    return ParameterSetting{parameter->index, name, *number, Shown(*number)};
+}
+
+} // namespace fx::fxhost

@@ -1,0 +1,30 @@
+// --set NAME=VALUE turned into the index and float a host sends with the
+// set-parameter request, checked against the parameters the plug-in listed.
+#pragma once
+
+#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/RenderOptions.h"
+
+#include <optional>
+#include <string>
+
+namespace fx::fxhost {
+
+struct ParameterSetting {
+    FFUInt32 index = 0;
+    std::string name;  // as the plug-in declared it
+    float value = 0;
+    std::string shown; // how to show the value: the number, or "label (index)"
+};
+
+// The name may be the declared name (Volume_3D), the display name
+// (Volume 3D), or either in other letter case. The value is a number for
+// any float parameter; an option parameter also takes one of its labels
+// (Render_Scale=50%). Empty with a sentence in `error`: for an unknown name
+// it lists the valid ones, for a bad option value the valid labels.
+// `warning` is set, and the setting still made, for a number outside the
+// parameter's range, which plug-ins may store as given.
+std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const ParameterAssignment& assignment,
+    std::string& error, std::string& warning);
+
+} // namespace fx::fxhost
