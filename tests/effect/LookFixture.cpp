@@ -1,0 +1,77 @@
+#include "tests/effect/LookFixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx::test {
+
+std::vector<std::uint8_t> DiscFigure(int width, int height, float centreX, float radius)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(height);
+            const float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            const float cx = centreX * static_cast<float>(width) / static_cast<float>(height);
+            const float d = std::hypot(px - cx, py - 0.5f);
+            const float a = std::clamp((radius - d) / 0.02f, 0.0f, 1.0f);
+            const float colour[3] = { 0.8f, 0.55f, 0.45f + 0.2f * py };
+            std::uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>(std::lround(colour[c] * a * 255.0f));
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::uint8_t> TransparentFrame(int width, int height)
+{
+    return std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 0);
+}
+
+void LookTest::SetUp()
+{
+    GlPluginTest::SetUp();
+    instance = Host().InstantiateGl(Viewport(kWidth, kHeight));
+    ASSERT_NE(instance, nullptr);
+}
+
+void LookTest::TearDown()
+{
+    if (instance) {
+        EXPECT_EQ(Host().DeinstantiateGl(instance), FF_SUCCESS);
+    }
+}
+
+void LookTest::Set(const std::map<std::string, float>& values)
+{
+    const FFUInt32 count = Host().GetParameterCount();
+    for (const auto& [name, value] : values) {
+        bool found = false;
+        for (FFUInt32 i = 0; i < count && !found; ++i) {
+            if (Host().GetParameterName(i) == name) {
+                ASSERT_EQ(Host().SetParameter(instance, i, value), FF_SUCCESS) << name;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << "no parameter " << name;
+    }
+}
+
+Picture LookTest::Render(const std::vector<std::uint8_t>& input, double time, int frames)
+{
+    auto texture = host::GlTexture::CreateRgba8(kWidth, kHeight, input);
+    auto output = host::GlFramebuffer::Create(kWidth, kHeight, GL_RGBA32F);
+    EXPECT_TRUE(texture.Valid() && output.Valid());
+    for (int i = 0; i < frames; ++i) {
+        lastTime = time + i / 30.0;
+        EXPECT_EQ(Host().SetTime(instance, lastTime), FF_SUCCESS);
+        output.Bind();
+        output.Clear(0, 0, 0, 0);
+        EXPECT_EQ(Host().ProcessOpenGl(instance, texture.Describe(), output.Fbo()), FF_SUCCESS);
+    }
+    return { kWidth, kHeight, output.ReadRgbaFloat() };
+}
+
+} // namespace fx::test
