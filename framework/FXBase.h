@@ -10,6 +10,7 @@
 #include "framework/FrameStep.h"
 #include "framework/FrameValues.h"
 #include "framework/RenderTarget.h"
+#include "framework/TargetPair.h"
 #include "framework/TargetPool.h"
 
 #include <string>
@@ -73,6 +74,12 @@ private:
 
     // Steps of the frame.
     void RunAnalysis();
+    void RunStabilisation();
+    bool RevealSwitchOn() const;
+    bool PrepareReveal();
+    void RunReveal();
+    void RunMaskField();
+    void RunMotionField();
     void RunPhysics();
     void RunPrePass();
     bool RunMainPass(); // true when it drew into the scaled target
@@ -149,10 +156,14 @@ private:
     // stabilisation and field
     ffglex::FFGLShader alphaStabiliserProgram_;
     ffglex::FFGLShader channelStabiliserProgram_;
+    fx::TargetPair stabilised_;
     int stabilisedWidth_ = 0, stabilisedHeight_ = 0;
+    int stabiliserWarm_ = 2;
 
     // motion reveal
     ffglex::FFGLShader revealProgram_;
+    fx::TargetPair reveal_;
+    int revealWarm_ = 2;
 
     // mask field
     ffglex::FFGLShader maskProgram_;

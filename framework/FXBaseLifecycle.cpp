@@ -25,23 +25,20 @@ FFResult FXBase::Init()
 
 bool FXBase::BuildFrameworkPrograms()
 {
-    // Analysis passes that have no shader of their own yet draw the
-    // placeholder, which leaves their targets empty.
-    auto placeholder = [](const char* pass) { return std::string(glsl::placeholder_fs) + "// " + pass + "\n"; };
     const std::string historyCapture = "#version 410 core\nin vec2 uv;\nout vec4 fragColor;\n"
                                        "uniform sampler2D inputTexture;\nuniform vec2 maxUV;\n"
                                        "void main() { fragColor = texture( inputTexture, uv * maxUV ); }\n";
     const ProgramBuild table[] = {
-        { &maskProgram_, true, VertexStage::Passthrough, placeholder("mask pass") },
-        { &blurProgram_, true, VertexStage::Passthrough, placeholder("blur") },
-        { &motionProgram_, motionControls_, VertexStage::Passthrough, placeholder("motion field") },
+        { &maskProgram_, true, VertexStage::Passthrough, glsl::mask_fs },
+        { &blurProgram_, true, VertexStage::Passthrough, glsl::blur_fs },
+        { &motionProgram_, motionControls_, VertexStage::Passthrough, glsl::motion_field_fs },
         { &stateProgram_, stateEnabled_, VertexStage::Effect, stateEnabled_ ? WrapFragment(stateProgramText_) : "" },
         { &preProgram_, preEnabled_, VertexStage::Effect, preEnabled_ ? WrapFragment(preProgramText_) : "" },
         { &historyProgram_, historyCount_ > 0, VertexStage::Passthrough, historyCapture },
-        { &physicsProgram_, true, VertexStage::Passthrough, placeholder("physics") },
-        { &alphaStabiliserProgram_, true, VertexStage::Passthrough, placeholder("alpha stabiliser") },
-        { &channelStabiliserProgram_, true, VertexStage::Passthrough, placeholder("per-channel stabiliser") },
-        { &inertiaProgram_, genericInertia_, VertexStage::Passthrough, placeholder("inertia pre-filter") },
+        { &physicsProgram_, true, VertexStage::Passthrough, glsl::physics_fs },
+        { &alphaStabiliserProgram_, true, VertexStage::Passthrough, glsl::alpha_stabiliser_fs },
+        { &channelStabiliserProgram_, true, VertexStage::Passthrough, glsl::channel_stabiliser_fs },
+        { &inertiaProgram_, genericInertia_, VertexStage::Passthrough, glsl::inertia_prefilter_fs },
     };
     for (const ProgramBuild& build : table) {
         if (!build.wanted)
@@ -63,6 +60,8 @@ void FXBase::Clean()
 void FXBase::ReleaseTargets()
 {
     fields_.Release();
+    stabilised_.Release();
+    reveal_.Release();
     preTarget_.Release();
     scaledSlot_.Release();
     debrisSlot_.Release();

@@ -1,6 +1,7 @@
 #include "tests/effect/LookFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace fx::test {
@@ -32,6 +33,9 @@ std::vector<std::uint8_t> TransparentFrame(int width, int height)
 
 void LookTest::SetUp()
 {
+    // The plug-in reads the switch at its first frame in this process; from
+    // then on its clock is the host time these tests set.
+    setenv("FX_DEMO_CLOCK", "1", 1);
     GlPluginTest::SetUp();
     instance = Host().InstantiateGl(Viewport(kWidth, kHeight));
     ASSERT_NE(instance, nullptr);
@@ -61,15 +65,21 @@ void LookTest::Set(const std::map<std::string, float>& values)
 
 Picture LookTest::Render(const std::vector<std::uint8_t>& input, double time, int frames)
 {
-    auto texture = host::GlTexture::CreateRgba8(kWidth, kHeight, input);
+    return RenderSequence(instance, std::vector<std::vector<std::uint8_t>>(static_cast<size_t>(frames), input), time);
+}
+
+Picture LookTest::RenderSequence(FFInstanceID target, const std::vector<std::vector<std::uint8_t>>& inputs, double time)
+{
     auto output = host::GlFramebuffer::Create(kWidth, kHeight, GL_RGBA32F);
-    EXPECT_TRUE(texture.Valid() && output.Valid());
-    for (int i = 0; i < frames; ++i) {
-        lastTime = time + i / 30.0;
-        EXPECT_EQ(Host().SetTime(instance, lastTime), FF_SUCCESS);
+    EXPECT_TRUE(output.Valid());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        auto texture = host::GlTexture::CreateRgba8(kWidth, kHeight, inputs[i]);
+        EXPECT_TRUE(texture.Valid());
+        lastTime = time + static_cast<double>(i) / 30.0;
+        EXPECT_EQ(Host().SetTime(target, lastTime), FF_SUCCESS);
         output.Bind();
         output.Clear(0, 0, 0, 0);
-        EXPECT_EQ(Host().ProcessOpenGl(instance, texture.Describe(), output.Fbo()), FF_SUCCESS);
+        EXPECT_EQ(Host().ProcessOpenGl(target, texture.Describe(), output.Fbo()), FF_SUCCESS);
     }
     return { kWidth, kHeight, output.ReadRgbaFloat() };
 }

@@ -37,6 +37,8 @@ protected:
     void Set(const std::map<std::string, float>& values);
     // Runs `frames` frames at host time `time`, `time + 1/30`, ... and returns the last output.
     Picture Render(const std::vector<std::uint8_t>& input, double time = 1.0, int frames = 4);
+    // One frame per input, 1/30 s apart from `time`, through `target`; returns the last output.
+    Picture RenderSequence(FFInstanceID target, const std::vector<std::vector<std::uint8_t>>& inputs, double time);
 
     FFInstanceID instance = nullptr;
     double lastTime = 0.0;

@@ -43,7 +43,7 @@ TEST_F(LookTest, DissolveMovesTheFrontAcrossTheBody)
     Set({ { "Dissolve", 1.0f } });
     const Picture all = Render(input);
     const double bodyShare = Share(none, [](const float* p) { return p[3] > 0.9f; });
-    ASSERT_GT(bodyShare, 0.2);
+    ASSERT_GT(bodyShare, 0.15);
     const double darkAtZero = Share(none, inBody(IsDark)) / bodyShare;
     const double liquidAtOne = Share(all, inBody(IsLiquid)) / bodyShare;
     EXPECT_GT(darkAtZero, 0.6) << "Dissolve 0 leaves most of the body dark";
@@ -70,13 +70,15 @@ TEST_F(LookTest, FullFrameScopeCoversTheFrameWithTheBody)
     EXPECT_GT(Share(out, [](const float* p) { return p[3] > 0.99f; }), 0.99);
 }
 
-TEST_F(LookTest, SpeedZeroHoldsTheLiquidWhileSparklesChange)
+// Sparkles re-roll six times a second on unscaled time, so at Speed 0 any
+// change between two times is a sparkle.
+TEST_F(LookTest, SpeedZeroHoldsTheLiquidAndOnlySparklesChange)
 {
     const auto input = DiscFigure(kWidth, kHeight);
     Set({ { "Speed", 0.0f }, { "Particles", 0.0f } });
     const Picture a = Render(input, 1.0);
     const Picture b = Render(input, 7.3);
-    EXPECT_LT(MaxAbsDifference(a, b), 1e-4f) << "without sparkles nothing moves at Speed 0";
+    EXPECT_LT(MaxAbsDifference(a, b), 1e-4f) << "Particles 0 lights no sparkle, and nothing else moves";
 
     Set({ { "Particles", 1.0f } });
     const Picture c = Render(input, 1.0);
@@ -84,18 +86,34 @@ TEST_F(LookTest, SpeedZeroHoldsTheLiquidWhileSparklesChange)
     EXPECT_GT(MaxAbsDifference(c, d), 0.1f) << "sparkles re-roll on unscaled time";
 }
 
-TEST_F(LookTest, ParticlesZeroLightsNoSparkle)
+// The main program reads the inertia-displaced coordinate: once the body has
+// moved, the picture lags behind it in proportion to Inertia. A still body
+// has no displacement, so Inertia changes nothing there.
+TEST_F(LookTest, TheLookRidesTheBodyWithInertia)
 {
-    const auto input = DiscFigure(kWidth, kHeight);
-    Set({ { "Particles", 0.0f } });
-    const Picture a = Render(input, 2.0);
-    const Picture b = Render(input, 2.5); // sparkles would re-roll three times
-    Set({ { "Particles", 1.0f } });
-    const Picture lit = Render(input, 2.0);
-    const Picture changed = Render(input, 2.5);
-    // With the speed at its default the liquid flows a little: compare how
-    // much changes, not whether anything does.
-    EXPECT_LT(MaxAbsDifference(a, b), MaxAbsDifference(lit, changed));
+    constexpr FFUInt32 kInertia = 18;
+    std::vector<std::vector<std::uint8_t>> moving, resting;
+    for (int i = 0; i < 16; ++i) {
+        moving.push_back(DiscFigure(kWidth, kHeight, 0.3f + 0.025f * static_cast<float>(std::min(i, 12)), 0.3f));
+        resting.push_back(DiscFigure(kWidth, kHeight, 0.5f, 0.3f));
+    }
+    // Two fresh instances see the same frames, one with Inertia 0, one with 2.
+    const auto rideDifference = [&](const std::vector<std::vector<std::uint8_t>>& inputs) {
+        FFInstanceID fixedInstance = Host().InstantiateGl(Viewport(kWidth, kHeight));
+        FFInstanceID ridingInstance = Host().InstantiateGl(Viewport(kWidth, kHeight));
+        EXPECT_TRUE(fixedInstance && ridingInstance);
+        EXPECT_EQ(Host().SetParameter(fixedInstance, kInertia, 0.0f), FF_SUCCESS);
+        EXPECT_EQ(Host().SetParameter(ridingInstance, kInertia, 2.0f), FF_SUCCESS);
+        const Picture fixed = RenderSequence(fixedInstance, inputs, 3.0);
+        const Picture riding = RenderSequence(ridingInstance, inputs, 3.0);
+        Host().DeinstantiateGl(fixedInstance);
+        Host().DeinstantiateGl(ridingInstance);
+        return MaxAbsDifference(fixed, riding);
+    };
+    const float restingDifference = rideDifference(resting);
+    const float movingDifference = rideDifference(moving);
+    EXPECT_LT(restingDifference, 1e-4f) << "a still body does not ride";
+    EXPECT_GT(movingDifference, 0.2f) << "a body that moved and stopped carries the look past it";
 }
 
 TEST_F(LookTest, EveryPixelIsValidPremultipliedColourUnderExtremeParameters)

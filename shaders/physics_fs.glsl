@@ -1,0 +1,98 @@
+#version 410 core
+// Body physics, one of two stages over the same inputs. Both evaluate the
+// whole model; stage 0 keeps the spring velocity and this frame's tracked
+// signal, stage 1 the body velocity and the spring displacement.
+//   body velocity: Lucas-Kanade optical flow of the soft mask (plus a little
+//     luma), spread over the body and kept for a while where the body is;
+//   spring: 1.6 Hz, damping ratio 0.35, driven by the body's acceleration.
+in vec2 uv;
+out vec4 fragColor;
+uniform sampler2D fieldTex; // this frame's mask field
+uniform sampler2D physTex;  // rg body velocity (uv/s), ba spring displacement (uv)
+uniform sampler2D physVTex; // rg spring velocity (uv/s), b soft mask, a luma of the previous frame
+uniform vec2 fieldTexel;
+uniform float dt;      // this frame's step in seconds
+uniform float warm;    // 0 while warming up: all outputs but the signal are 0
+uniform float inertia; // how hard the acceleration drives the spring
+uniform float stage;
+
+float signalNow( vec2 q )
+{
+	vec4 f = texture( fieldTex, q );
+	return 0.75 * f.g + 0.25 * f.a;
+}
+
+float signalBefore( vec2 q )
+{
+	vec4 v = texture( physVTex, q );
+	return 0.75 * v.b + 0.25 * v.a;
+}
+
+void main()
+{
+	vec2 e = fieldTexel;
+	float h = max( dt, 1e-4 );
+	vec4 F = texture( fieldTex, uv );
+	vec4 P = texture( physTex, uv );
+	vec4 V = texture( physVTex, uv );
+
+	// Lucas-Kanade over a 5 x 5 window: the structure tensor solves the
+	// aperture problem that pure normal flow has.
+	float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
+	for( int j = -2; j <= 2; ++j )
+	{
+		for( int i = -2; i <= 2; ++i )
+		{
+			vec2 q = uv + vec2( float( i ), float( j ) ) * e * 1.5;
+			vec2 g = vec2( signalNow( q + vec2( e.x, 0.0 ) ) - signalNow( q - vec2( e.x, 0.0 ) ),
+			               signalNow( q + vec2( 0.0, e.y ) ) - signalNow( q - vec2( 0.0, e.y ) ) ) / ( 2.0 * e );
+			float t = ( signalNow( q ) - signalBefore( q ) ) / h;
+			float w = exp( -float( i * i + j * j ) * 0.25 );
+			sxx += g.x * g.x * w;
+			sxy += g.x * g.y * w;
+			syy += g.y * g.y * w;
+			sxt += g.x * t * w;
+			syt += g.y * t * w;
+		}
+	}
+	float tr = sxx + syy;
+	float lambda = 0.02 * tr + 0.001; // Tikhonov: keeps the solve stable along edges
+	float det = ( sxx + lambda ) * ( syy + lambda ) - sxy * sxy;
+	vec2 vn = -vec2( ( syy + lambda ) * sxt - sxy * syt, ( sxx + lambda ) * syt - sxy * sxt ) / max( det, 1e-6 );
+	vn = clamp( vn, -4.0, 4.0 );
+	vn *= smoothstep( 0.03, 0.09, length( vn ) ); // keying and sensor noise is not motion
+
+	// Only places with structure to track are measured.
+	float trust = smoothstep( 20.0, 200.0, tr ) * warm;
+
+	// Spread from the neighbours; velocities from inside the body count more.
+	vec2 spread = vec2( 0.0 );
+	float spreadWeight = 0.0;
+	for( int k = 0; k < 8; ++k )
+	{
+		float a = 6.2831853 * float( k ) / 8.0;
+		vec2 q = uv + vec2( cos( a ), sin( a ) ) * e * 2.5;
+		float m = 0.3 + texture( fieldTex, q ).g;
+		spread += m * texture( physTex, q ).rg;
+		spreadWeight += m;
+	}
+	vec2 nbr = spread / spreadWeight;
+
+	// The body keeps its velocity longer than empty space.
+	float inside = smoothstep( 0.3, 0.7, F.g );
+	float keep = exp( -h * mix( 4.0, 1.5, inside ) );
+	vec2 vel = mix( mix( nbr, P.rg, 0.35 ) * keep, vn, 0.6 * trust ) * warm;
+
+	vec2 acc = clamp( ( vel - P.rg ) / h, -6.0, 6.0 );
+
+	// Semi-implicit Euler step of the damped spring.
+	const float k = 101.0;
+	float c = 2.0 * 0.35 * sqrt( k );
+	vec2 sv = V.rg + ( -k * P.ba - c * V.rg - 3.0 * acc * inertia ) * h;
+	vec2 D = clamp( P.ba + sv * h, -0.08, 0.08 );
+
+	if( stage < 0.5 )
+		fragColor = vec4( sv * warm, F.g, F.a );
+	else
+		fragColor = vec4( vel, D * warm );
+}
