@@ -3,18 +3,25 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
 namespace fx::host {
 namespace {
 
-std::wstring WideFromUtf8(const std::string& text)
+// LoadLibrary searches its own list of folders for a bare file name and
+// wants backslashes; a host hands it the full path of the file it found, so
+// the tool does the same and loads exactly the file it was given.
+std::wstring FullWindowsPath(const std::string& utf8Path)
 {
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
+    std::filesystem::path path = std::filesystem::u8path(utf8Path);
+    std::error_code failure;
+    std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    if (!failure)
+        path = std::move(absolute);
+    return path.make_preferred().wstring();
 }
 
 std::string SystemMessage(DWORD code)
@@ -28,6 +35,10 @@ std::string SystemMessage(DWORD code)
         LocalFree(buffer);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
+    // Some texts name the file as an insert ("%1 is not a valid Win32
+    // application"); the caller names the file already.
+    if (const std::size_t insert = message.find("%1"); insert != std::string::npos)
+        message.replace(insert, 2, "the file");
     return message + " (error " + std::to_string(code) + ")";
 }
 
@@ -51,7 +62,7 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, st
 {
     // Keep Windows from showing a dialog box for a missing dependency.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryW(WideFromUtf8(path).c_str());
+    HMODULE module = LoadLibraryW(FullWindowsPath(path).c_str());
     const DWORD code = GetLastError();
     SetErrorMode(previousMode);
     if (!module) {

@@ -17,6 +17,8 @@ packages=(
   # Windows cross-build; the posix thread model gives std::mutex and friends
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 mingw-w64-tools
+  # the Windows host tool under 64-bit Wine, on a virtual X display
+  wine wine64 xvfb
   # `apt-get source` for GLEW's source
   dpkg-dev
   # video tooling and memory checking

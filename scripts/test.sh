@@ -2,6 +2,8 @@
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, cross-builds and checks the Windows DLL, then builds a second
 # Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
+# The Windows DLL is also run in the Windows host tool under Wine and held
+# against the Linux library (scripts/wine-checks.sh).
 # Exits non-zero at the first failure and names the step.
 #
 # FX_ASAN_CTEST_ARGS narrows the sanitizer run, e.g. FX_ASAN_CTEST_ARGS="-L leak"
@@ -19,5 +21,6 @@ step "build Linux (build/linux)" bash scripts/build-linux.sh linux
 step "check Linux plug-in exports" bash scripts/check-so.sh build/linux/plugin/VyrVexlorimar.so
 step "test Linux" ctest --preset linux
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
+step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 step "test with sanitizers" ctest --preset linux-asan "${asanCtestArgs[@]}"

@@ -3,6 +3,8 @@
 // for the plug-in to say later.
 #pragma once
 
+#include "tools/fxhost/CommandLine.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,18 +12,7 @@
 
 namespace fx::fxhost {
 
-struct FrameSize {
-    int width = 0;
-    int height = 0;
-};
-
 enum class Mp4Background { Black, Checker };
-
-// One --set NAME=VALUE, still as text.
-struct ParameterAssignment {
-    std::string name;
-    std::string value;
-};
 
 struct RenderOptions {
     std::string pluginPath;

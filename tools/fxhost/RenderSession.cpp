@@ -31,15 +31,35 @@ std::unique_ptr<RenderSession> RenderSession::Start(const host::HostPlugin& plug
             " output framebuffer";
         return nullptr;
     }
-    const FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(output.width), static_cast<FFUInt32>(output.height)};
-    session->instance_ = plugin.InstantiateGl(viewport);
-    if (!session->instance_) {
+    session->timer_ = GpuTimer::Create();
+    session->instance_ = session->Instantiate(error);
+    if (!session->instance_)
+        return nullptr;
+    return session;
+}
+
+FFInstanceID RenderSession::Instantiate(std::string& error) const
+{
+    const FFGLViewportStruct viewport{
+        0, 0, static_cast<FFUInt32>(output_.Width()), static_cast<FFUInt32>(output_.Height())};
+    const FFInstanceID instance = plugin_.InstantiateGl(viewport);
+    if (!instance) {
         error = "the plug-in refused to instantiate (request 18 failed)";
         return nullptr;
     }
     // Hosts introduce themselves; plug-ins may ignore it, so the answer is not checked.
-    plugin.SetHostInfo(session->instance_, "fxhost", "1.0");
-    return session;
+    plugin_.SetHostInfo(instance, "fxhost", "1.0");
+    return instance;
+}
+
+bool RenderSession::Reinstantiate(std::string& error)
+{
+    const FFInstanceID fresh = Instantiate(error);
+    if (!fresh)
+        return false;
+    plugin_.DeinstantiateGl(instance_);
+    instance_ = fresh;
+    return true;
 }
 
 RenderSession::RenderSession(const host::HostPlugin& plugin, std::unique_ptr<host::GlContext> context)
@@ -53,11 +73,21 @@ RenderSession::~RenderSession()
         return; // without the context nothing GL can be undone; leaking beats crashing
     if (instance_)
         plugin_.DeinstantiateGl(instance_);
+    timer_.Reset();
     output_.Reset();
 }
 
 bool RenderSession::RenderFrame(const HostClock& clock, const imageio::RgbaImage& input,
     std::vector<std::uint8_t>& output, FrameTimes& times, std::string& error)
+{
+    if (!ProcessFrame(clock, input, times, error))
+        return false;
+    output = ReadOutput();
+    return true;
+}
+
+bool RenderSession::ProcessFrame(const HostClock& clock, const imageio::RgbaImage& input, FrameTimes& times,
+    std::string& error)
 {
     if (!input.HasValidSize()) {
         error = "the input picture has no valid size";
@@ -74,17 +104,26 @@ bool RenderSession::RenderFrame(const HostClock& clock, const imageio::RgbaImage
     output_.Clear(0, 0, 0, 0);
     output_.Bind();
 
+    // The upload and the clear are the host's work: finish them first, so
+    // a renderer that defers work to the next flush does not bill them to
+    // the plug-in. The second glFinish makes the time cover the plug-in's
+    // GL work, not just its calls.
+    glFinish();
     const auto start = std::chrono::steady_clock::now();
+    timer_.Start();
     const FFResult result = plugin_.ProcessOpenGl(instance_, texture.Describe(), output_.Fbo());
-    glFinish(); // so the time covers the plug-in's GL work, not just its calls
+    timer_.Stop();
+    glFinish();
     times.pluginMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.gpuMs = timer_.ElapsedMs();
     if (result != FF_SUCCESS) {
         error = std::string("the plug-in failed the frame (process request 17 answered ") +
             (result == FF_FAIL ? "FF_FAIL" : std::to_string(result)) + ")";
         return false;
     }
-    output = output_.ReadRgba8();
     return true;
 }
+
+std::vector<std::uint8_t> RenderSession::ReadOutput() const { return output_.ReadRgba8(); }
 
 } // namespace fx::fxhost

@@ -3,6 +3,7 @@
 // frame the clock, the tempo, an input texture and the process request.
 #pragma once
 
+#include "tools/fxhost/GpuTimer.h"
 #include "tools/fxhost/RenderOptions.h"
 #include "tools/imageio/RgbaImage.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,12 @@ struct HostClock {
 HostClock HostClockAt(int frame, double fps, float bpm);
 
 struct FrameTimes {
-    double pluginMs = 0; // the process request until the GL work is done
+    // Wall clock from a glFinish before the process request to one after
+    // it: the plug-in's calls and all the GL work they queued.
+    double pluginMs = 0;
+    // The GPU's timestamps around the request, where the driver keeps them
+    // (see GpuTimer for why they read near 0 on software renderers).
+    std::optional<double> gpuMs;
 };
 
 class RenderSession {
@@ -43,19 +50,31 @@ public:
 
     FFInstanceID Instance() const { return instance_; }
 
+    // Replaces the instance with a fresh one at its defaults and with no
+    // history, as a host does when an effect is removed and added again.
+    // The new instance is made before the old one goes, so the GL programs
+    // that a plug-in shares between its instances are not built again.
+    bool Reinstantiate(std::string& error);
+
     // One host frame. `input` is premultiplied, rows bottom first; `output`
     // receives the framebuffer as the plug-in left it, premultiplied, rows
     // bottom first. False with a sentence in `error`.
     bool RenderFrame(const HostClock& clock, const imageio::RgbaImage& input, std::vector<std::uint8_t>& output,
         FrameTimes& times, std::string& error);
 
+    // RenderFrame without reading the output back, for when only the time counts.
+    bool ProcessFrame(const HostClock& clock, const imageio::RgbaImage& input, FrameTimes& times, std::string& error);
+    std::vector<std::uint8_t> ReadOutput() const; // premultiplied, rows bottom first
+
 private:
     RenderSession(const host::HostPlugin& plugin, std::unique_ptr<host::GlContext> context);
+    FFInstanceID Instantiate(std::string& error) const; // at the output's size, introduced to the host
 
     const host::HostPlugin& plugin_;
     // Declared first so it goes last: every GL object below needs it.
     std::unique_ptr<host::GlContext> context_;
     host::GlFramebuffer output_;
+    GpuTimer timer_;
     FFInstanceID instance_ = nullptr;
 };
 

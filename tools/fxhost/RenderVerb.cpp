@@ -1,5 +1,6 @@
 // fxhost render PLUGIN [options]: plays a host for a whole clip and keeps
 // what the plug-in drew, as PNG frames and optionally an MP4.
+#include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/InputFrames.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/Mp4Encoder.h"
@@ -9,6 +10,7 @@
 #include "tools/fxhost/RenderOptions.h"
 #include "tools/fxhost/RenderSession.h"
 #include "tools/fxhost/Verb.h"
+#include "tools/fxhost/VerbSettings.h"
 
 #include "tools/imageio/PngFile.h"
 
@@ -31,29 +33,11 @@ std::string FrameFileName(const std::string& folder, int frameNumber)
     return (std::filesystem::path(folder) / name).string();
 }
 
-std::string SizeText(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
-
 std::string Milliseconds(double ms)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f ms", ms);
     return text;
-}
-
-// Effects of this family run on their own wall clock unless FX_DEMO_CLOCK
-// is set, and then follow the host's set-time requests. Rendering is slower
-// than real time, so only the host clock gives a clip that plays at the
-// right speed, and the same clip every time. Set before the plug-in loads:
-// it reads the switch once.
-void UseHostClock()
-{
-    if (std::getenv("FX_DEMO_CLOCK"))
-        return;
-#ifdef _WIN32
-    _putenv_s("FX_DEMO_CLOCK", "1");
-#else
-    setenv("FX_DEMO_CLOCK", "1", 0);
-#endif
 }
 
 // Where the MP4 goes: empty for none. Fails only when one was asked for
@@ -86,23 +70,9 @@ int ApplySettings(const Verb& verb, const RenderOptions& options, const LoadedPl
 {
     const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
     std::vector<ParameterSetting> settings;
-    for (const ParameterAssignment& assignment : options.assignments) {
-        std::string error;
-        std::string warning;
-        const std::optional<ParameterSetting> setting = ResolveSetting(survey, assignment, error, warning);
-        if (!setting)
-            return UsageError(verb, "--set " + assignment.name + "=" + assignment.value + ": " + error);
-        if (!warning.empty())
-            std::cerr << "fxhost render: warning: " << warning << '\n';
-        settings.push_back(*setting);
-    }
-    for (const ParameterSetting& setting : settings) {
-        if (loaded.Plugin().SetParameter(instance, setting.index, setting.value) != FF_SUCCESS)
-            return Failure(verb, "the plug-in refused " + setting.name + " = " + setting.shown + " (request 8 failed)");
-        if (!options.quiet)
-            std::cerr << "fxhost render: " << setting.name << " = " << setting.shown << '\n';
-    }
-    return kExitOk;
+    if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
+        return result;
+    return SendSettings(verb, loaded.Plugin(), instance, settings, options.quiet);
 }
 
 // The frame loop: for each frame the clock, the input, the plug-in, then

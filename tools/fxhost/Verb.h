@@ -38,5 +38,9 @@ int Failure(const Verb& verb, const std::string& message);
 // The verbs themselves, one file each.
 int RunInfo(const std::vector<std::string>& arguments);
 int RunRender(const std::vector<std::string>& arguments);
+int RunSheet(const std::vector<std::string>& arguments);
+int RunBench(const std::vector<std::string>& arguments);
+int RunCompare(const std::vector<std::string>& arguments);
+int RunLifecycle(const std::vector<std::string>& arguments);
 
 } // namespace fx::fxhost

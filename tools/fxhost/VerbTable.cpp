@@ -52,6 +52,85 @@ const std::vector<Verb>& AllVerbs()
             "Progress goes to stderr: one updating line on a terminal, a line per tenth of\n"
             "the clip otherwise.\n",
             RunRender},
+        {"sheet", "PLUGIN [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [OPTIONS]",
+            "render a contact sheet: the main parameters swept over a few values each",
+            "Renders one picture that shows what the main parameters do. Each row sweeps one\n"
+            "parameter with the others at their defaults:\n"
+            "\n"
+            "  Dissolve 0, 0.25, 0.5, 0.75, 1     Direction 0, 90, 180, 270\n"
+            "  Streak 0, 0.5, 1                   Scale 1, 2.5, 5, 8\n"
+            "  Gloss 0, 0.5, 1                    Volume_3D 0, 0.5, 1\n"
+            "\n"
+            "Every cell is the synthetic dancer at the same host time, rendered by a fresh\n"
+            "instance after the same warm-up frames (so the plug-in's analysis of earlier\n"
+            "frames has settled) and composed over a dark checkerboard, with its setting\n"
+            "written below it. The plug-in follows the host clock (FX_DEMO_CLOCK is set).\n"
+            "\n"
+            "  --out FILE        the PNG to write (default out/contact_sheet.png)\n"
+            "  --size WxH        one cell (default 256x144, each side at most 2048)\n"
+            "  --time T          host time of every cell in seconds (default 2)\n"
+            "  --warmup K        frames rendered before each cell, 1/24 s apart (default 8)\n"
+            "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
+            "  --set NAME=VALUE  a setting for every cell, made before the swept one;\n"
+            "                    repeatable, as for render\n"
+            "  --quiet           errors only\n"
+            "\n"
+            "Layout: 5 cells wide, one row per parameter; cells 4 pixels apart, each with a\n"
+            "caption strip below it 11 pixels high (22 from a cell width of 160 up).\n",
+            RunSheet},
+        {"bench", "PLUGIN [--sizes WxH,...] [--frames N] [--warmup K] [--set NAME=VALUE]...",
+            "time the process request at a few output sizes",
+            "Renders the synthetic dancer at each size (default 1280x720,1920x1080,\n"
+            "3840x2160,7680x4320) in a fresh instance: K warm-up frames (default 3), then N\n"
+            "timed frames (default 10) on a 60 fps host clock. Per size it prints the time\n"
+            "of the process request as median, middle half and min .. max, measured as wall\n"
+            "clock between a glFinish before the request and one after it, and beside it\n"
+            "the GPU's own time from GL timestamp queries; then the ratios of time and pixel\n"
+            "count between sizes.\n"
+            "\n"
+            "A driver that defers its work to the next flush (software renderers such as\n"
+            "llvmpipe may) can show GPU times close to 0: the wall clock is the measure\n"
+            "then, and the output says so. Large sizes take long on software renderers\n"
+            "(seconds per frame at 3840x2160).\n"
+            "\n"
+            "  --sizes LIST      output sizes, WIDTHxHEIGHT separated by commas\n"
+            "  --frames N        timed frames per size\n"
+            "  --warmup K        untimed frames before them\n"
+            "  --seed S          picks the synthetic dancer (default 1)\n"
+            "  --set NAME=VALUE  a setting for every size; repeatable, as for render\n"
+            "\n"
+            "Progress goes to stderr, the tables to stdout.\n",
+            RunBench},
+        {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S]",
+            "play two instances in one context, remove and add them again; check they always draw alike",
+            "Plays a host whose user puts the effect on two layers in one OpenGL 4.1\n"
+            "context, plays F frames (default 4) of the synthetic dancer through both, one\n"
+            "layer after the other as a host renders them, and then removes both layers;\n"
+            "N times over (default 3). The plug-in follows the host clock (FX_DEMO_CLOCK\n"
+            "is set), so for the same frame every layer of every cycle must draw exactly\n"
+            "the same picture: a difference means one instance saw another's state, or a\n"
+            "new instance inherited an old one's. Fails on the first refused request or\n"
+            "the first difference, and when nothing at all is drawn.\n"
+            "\n"
+            "  --cycles N        add-play-remove cycles (default 3)\n"
+            "  --frames F        frames per cycle (default 4)\n"
+            "  --size WxH        output viewport (default 160x90)\n"
+            "  --seed S          picks the synthetic dancer (default 1)\n",
+            RunLifecycle},
+        {"compare", "A B [--tolerance N]",
+            "compare two PNG pictures, or the PNG files of two folders by name, pixel by pixel",
+            "Reads both pictures, premultiplies their colour by alpha (as a host's\n"
+            "framebuffer holds it, so nearly transparent pixels do not magnify small\n"
+            "differences) and prints per picture the largest difference of any channel\n"
+            "(0 .. 255), the mean difference and the number of pixels that differ by more\n"
+            "than the tolerance. With folders, both must hold the same PNG file names.\n"
+            "\n"
+            "  --tolerance N     largest difference still counted as the same (default 0)\n"
+            "\n"
+            "Exit code 0 when every picture is the same within the tolerance, 1 when one\n"
+            "differs or cannot be read, 2 for a bad command line. Builds without libpng\n"
+            "(the Windows one) write PNG files but read none, so compare on Linux.\n",
+            RunCompare},
     };
     return verbs;
 }

@@ -1,6 +1,8 @@
-// PNG files in and out, through libpng's simplified interface. Files hold
-// straight alpha with rows top first; in memory the pictures are RgbaImage
-// (rows bottom first), so nothing else has to flip rows.
+// PNG files in and out, through libpng's simplified interface (PngFile.cpp),
+// or, where there is no libpng, write-only through a small encoder of our own
+// (PngFileWithoutLibpng.cpp). Files hold straight alpha with rows top first;
+// in memory the pictures are RgbaImage (rows bottom first), so nothing else
+// has to flip rows.
 #pragma once
 
 #include "tools/imageio/RgbaImage.h"

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Windows plug-in in a Windows host: runs the Windows build of fxhost
+# under Wine, where it loads the 64-bit DLL with LoadLibrary and
+# GetProcAddress and renders in a WGL OpenGL 4.1 core context, and holds
+# what it sees against the Linux library driven by the Linux fxhost:
+#  - info: the DLL tells the host exactly what the Linux library tells;
+#  - render: a short clip of the synthetic dancer gives the same frames as
+#    the Linux library's (both run on Mesa's llvmpipe, so within a step or two);
+#  - lifecycle: two instances in one context, added and removed three times;
+#  - files that are no plug-in are refused with a message, not a crash.
+# Xvfb, the wineserver and the prefix are this script's own and are gone
+# when it ends, whether the checks pass or not (scripts/wine-session.sh).
+#
+# Usage: scripts/wine-checks.sh [LINUX_BUILD [WINDOWS_BUILD]]
+#        (default build/linux and build/windows, as the presets make them)
+# Outputs stay in build/wine-checks for a look after a failure.
+set -euo pipefail
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/wine-session.sh
+. "$repoRoot/scripts/wine-session.sh"
+cd "$repoRoot"
+
+linuxBuild="${1:-build/linux}"
+windowsBuild="${2:-build/windows}"
+linuxHost="$linuxBuild/tools/fxhost/fxhost"
+linuxPlugin="$linuxBuild/plugin/VyrVexlorimar.so"
+windowsHost="$windowsBuild/tools/fxhost/fxhost.exe"
+windowsPlugin="$windowsBuild/plugin/VyrVexlorimar.dll"
+work="$repoRoot/build/wine-checks"
+
+# A short clip at a small size: enough frames for the effect's history
+# passes to matter, little enough for llvmpipe under Wine.
+clipArguments=(--frames 8 --size 128x72 --fps 24 --seed 1 --no-mp4 --quiet)
+# Same shaders on the same renderer; the step allows for the input picture
+# being computed by two C libraries' maths.
+frameTolerance=2
+
+say() { printf '[wine-checks] %s\n' "$*"; }
+
+missing=()
+for file in "$linuxHost" "$linuxPlugin"; do
+  [[ -f "$file" ]] || missing+=("$file (scripts/build-linux.sh)")
+done
+for file in "$windowsHost" "$windowsPlugin"; do
+  [[ -f "$file" ]] || missing+=("$file (scripts/build-windows.sh)")
+done
+if ((${#missing[@]})); then
+  say "not built yet:"
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+
+failures=()
+# runCheck NAME FUNCTION: a failed check is reported and the rest still run.
+runCheck() {
+  local name="$1"
+  shift
+  say "check: $name"
+  if "$@"; then
+    say "PASS: $name"
+  else
+    say "FAIL: $name"
+    failures+=("$name")
+  fi
+}
+
+# The Plug-in line names the file, which differs by platform; every other
+# line must be equal, the parameter table included.
+checkInfo() {
+  "$linuxHost" info "$linuxPlugin" </dev/null >"$work/info-linux.txt" || return 1
+  wineRun 120 "$windowsHost" info "$(windowsPath "$windowsPlugin")" >"$work/info-windows.txt" || return 1
+  if ! grep -q '(display names asked with an instance)' "$work/info-windows.txt"; then
+    say "the Windows host made no instance (no WGL context, or instantiation failed)"
+    return 1
+  fi
+  diff -u --label linux <(sed '/^Plug-in /d' "$work/info-linux.txt") \
+    --label windows <(sed '/^Plug-in /d' "$work/info-windows.txt")
+}
+
+checkRender() {
+  "$linuxHost" render "$linuxPlugin" "${clipArguments[@]}" --out "$work/frames-linux" </dev/null || return 1
+  wineRun 300 "$windowsHost" render "$(windowsPath "$windowsPlugin")" "${clipArguments[@]}" \
+    --out "$(windowsPath "$work/frames-windows")" || return 1
+  # The Windows frames are read by libpng here, which also checks the
+  # Windows build's own PNG writer.
+  "$linuxHost" compare "$work/frames-linux" "$work/frames-windows" --tolerance "$frameTolerance" </dev/null |
+    tee "$work/compare.txt" || return 1
+  # The clip must move, or equal frames would prove little.
+  if "$linuxHost" compare "$work/frames-linux/frame_0001.png" "$work/frames-linux/frame_0008.png" \
+    --tolerance "$frameTolerance" </dev/null >/dev/null; then
+    say "the first and the last frame of the clip are the same: the clip shows nothing moving"
+    return 1
+  fi
+}
+
+checkLifecycle() {
+  wineRun 300 "$windowsHost" lifecycle "$(windowsPath "$windowsPlugin")" --cycles 3 --frames 4 --size 128x72
+}
+
+# expectRefusal FILE TEXT: info on FILE exits with 1 and says TEXT.
+expectRefusal() {
+  local status=0
+  wineRun 60 "$windowsHost" info "$(windowsPath "$1")" 2>"$work/refusal.txt" >/dev/null || status=$?
+  sed 's/^/  /' "$work/refusal.txt"
+  if ((status != 1)) || ! grep -qF -- "$2" "$work/refusal.txt"; then
+    say "expected exit code 1 and '$2', got exit code $status"
+    return 1
+  fi
+}
+
+checkRefusals() {
+  printf 'not a library\n' >"$work/not-a-library.dll"
+  expectRefusal "$work/not-a-library.dll" "cannot load plug-in" &&
+    expectRefusal "$windowsHost" "does not export plugMain"
+}
+
+start=$SECONDS
+wineSessionStart
+runCheck "info under Wine equals info on Linux" checkInfo
+runCheck "Wine frames match Linux frames within $frameTolerance" checkRender
+runCheck "instance cycles and two instances in one WGL context" checkLifecycle
+runCheck "files that are no plug-in are refused" checkRefusals
+
+if ! wineSessionStop; then
+  failures+=("Wine processes left running")
+fi
+say "Wine session stopped, nothing left running; $((SECONDS - start)) s in all"
+
+if ((${#failures[@]})); then
+  say "${#failures[@]} check(s) failed:"
+  printf '  %s\n' "${failures[@]}"
+  exit 1
+fi
+say "all Wine checks passed"

@@ -1,0 +1,84 @@
+#include "tools/fxhost/BenchOptions.h"
+
+#include <limits>
+
+namespace fx::fxhost {
+namespace {
+
+constexpr int kMaxFrames = 100000;
+
+const CommandLineShape kBenchShape{
+    {"--sizes", "--frames", "--warmup", "--seed", "--set"},
+    {},
+};
+
+// "1280x720,1920x1080": at least one size, no empty entries.
+std::optional<std::vector<FrameSize>> ParseSizeList(const std::string& text)
+{
+    std::vector<FrameSize> sizes;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', begin);
+        const std::size_t length = comma == std::string::npos ? std::string::npos : comma - begin;
+        const auto size = ParseFrameSize(text.substr(begin, length));
+        if (!size)
+            return std::nullopt;
+        sizes.push_back(*size);
+        if (comma == std::string::npos)
+            return sizes;
+        begin = comma + 1;
+    }
+}
+
+// Checks and stores one option's value; false with `error` set.
+bool Apply(BenchOptions& options, const std::string& option, const std::string& value, std::string& error)
+{
+    const auto complain = [&](const std::string& expected) {
+        error = option + " wants " + expected + ", not '" + value + "'";
+        return false;
+    };
+    if (option == "--sizes") {
+        const auto sizes = ParseSizeList(value);
+        if (!sizes)
+            return complain("sizes WIDTHxHEIGHT separated by commas, each side from 1 to " + std::to_string(kMaxSide));
+        options.sizes = *sizes;
+    } else if (option == "--frames") {
+        const auto frames = WholeNumber(value);
+        if (!frames || *frames < 1 || *frames > kMaxFrames)
+            return complain("a frame count from 1 to " + std::to_string(kMaxFrames));
+        options.frames = static_cast<int>(*frames);
+    } else if (option == "--warmup") {
+        const auto frames = WholeNumber(value);
+        if (!frames || *frames < 0 || *frames > kMaxFrames)
+            return complain("a frame count from 0 to " + std::to_string(kMaxFrames));
+        options.warmupFrames = static_cast<int>(*frames);
+    } else if (option == "--seed") {
+        const auto seed = WholeNumber(value);
+        if (!seed || *seed < 0 || *seed > std::numeric_limits<std::uint32_t>::max())
+            return complain("a whole number from 0 to 4294967295");
+        options.seed = static_cast<std::uint32_t>(*seed);
+    } else if (option == "--set") {
+        const auto assignment = ParseAssignment(value);
+        if (!assignment)
+            return complain("NAME=VALUE");
+        options.assignments.push_back(*assignment);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<BenchOptions> ParseBenchOptions(const std::vector<std::string>& arguments, std::string& error)
+{
+    const std::optional<CommandLine> line = ScanCommandLine(arguments, kBenchShape, error);
+    if (!line)
+        return std::nullopt;
+    BenchOptions options;
+    options.pluginPath = line->pluginPath;
+    for (const auto& [option, value] : line->values)
+        if (!Apply(options, option, value, error))
+            return std::nullopt;
+    return options;
+}
+
+} // namespace fx::fxhost

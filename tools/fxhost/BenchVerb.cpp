@@ -1,0 +1,216 @@
+// fxhost bench PLUGIN [options]: how long the plug-in's process request
+// takes at a few output sizes, and how that grows with the pixel count.
+// A benchmark to run by hand on the machine in question; its numbers are
+// never checked by a test.
+#include "tools/fxhost/BenchOptions.h"
+#include "tools/fxhost/BenchStatistics.h"
+#include "tools/fxhost/HostClockSwitch.h"
+#include "tools/fxhost/LoadedPlugin.h"
+#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/RenderSession.h"
+#include "tools/fxhost/TextTable.h"
+#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/VerbSettings.h"
+
+#include "tools/imageio/SyntheticPerformer.h"
+
+#include "host/GlContext.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace fx::fxhost {
+namespace {
+
+// Above this many output pixels the plug-ins of this family, with
+// Render_Scale on Auto, draw their main pass at about 3840 x 2160 pixels
+// and stretch it over the output (8294400 / 0.92²).
+constexpr double kAutoScaleAbovePixels = 9799622;
+
+struct SizeResult {
+    FrameSize size;
+    Spread wall;
+    std::optional<Spread> gpu; // when every frame had a GPU time
+    bool autoScaled = false;
+};
+
+double Pixels(FrameSize size) { return static_cast<double>(size.width) * static_cast<double>(size.height); }
+
+std::string Fixed(double value, int decimals)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// "1 warm-up frame", "3 warm-up frames".
+std::string Counted(int count, const std::string& noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string Ms(double ms) { return Fixed(ms, ms < 10 ? 2 : 1); }
+
+std::string Range(double low, double high) { return Ms(low) + " .. " + Ms(high); }
+
+// Whether the plug-in has a Render_Scale option now on "Auto".
+bool RenderScaleIsAuto(const host::HostPlugin& plugin, const PluginSurvey& survey, FFInstanceID instance)
+{
+    const std::optional<FFUInt32> index = FindParameter(survey, "Render_Scale");
+    if (!index)
+        return false;
+    const std::optional<float> value = plugin.GetParameter(instance, *index);
+    for (const ParameterDescription& parameter : survey.parameters)
+        if (parameter.index == *index)
+            for (const OptionElement& option : parameter.options)
+                if (value && option.value == *value)
+                    return option.label == "Auto";
+    return false;
+}
+
+bool IsSoftwareRenderer(const std::string& description)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (description.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The warm-up frames, then the timed ones, of the synthetic performer
+// moving on a 60 fps host clock.
+bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize size, std::vector<double>& wall,
+    std::vector<double>& gpu, std::string& error)
+{
+    const int total = options.warmupFrames + options.frames;
+    imageio::RgbaImage input{size.width, size.height, {}};
+    for (int frame = 0; frame < total; ++frame) {
+        const HostClock clock = HostClockAt(frame, kBenchFps, 120);
+        input.pixels = imageio::SyntheticPerformer(size.width, size.height, clock.seconds, options.seed);
+        FrameTimes times;
+        if (!session.ProcessFrame(clock, input, times, error)) {
+            error = "frame " + std::to_string(frame + 1) + ": " + error;
+            return false;
+        }
+        if (frame < options.warmupFrames)
+            continue;
+        wall.push_back(times.pluginMs);
+        if (times.gpuMs)
+            gpu.push_back(*times.gpuMs);
+    }
+    return true;
+}
+
+void PrintTimes(const std::vector<SizeResult>& results)
+{
+    TextTable table({"size", "Mpixel", "median ms", "middle half ms", "min .. max ms", "GPU ms (timestamps)"});
+    for (const SizeResult& result : results)
+        table.AddRow({SizeText(result.size) + (result.autoScaled ? " *" : ""), Fixed(Pixels(result.size) / 1e6, 2),
+            Ms(result.wall.median), Range(result.wall.lowerQuartile, result.wall.upperQuartile),
+            Range(result.wall.minimum, result.wall.maximum), result.gpu ? Ms(result.gpu->median) : "n/a"});
+    table.Print(std::cout, "  ");
+}
+
+void PrintRatios(const std::vector<SizeResult>& results)
+{
+    TextTable table({"sizes", "pixels", "time", "time per pixel"});
+    const auto addRow = [&](const SizeResult& to, const SizeResult& from) {
+        const double pixels = Pixels(to.size) / Pixels(from.size);
+        const double time = from.wall.median > 0 ? to.wall.median / from.wall.median : 0;
+        table.AddRow({SizeText(to.size) + " / " + SizeText(from.size), Fixed(pixels, 2) + "x", Fixed(time, 2) + "x",
+            Fixed(time / pixels, 2)});
+    };
+    for (std::size_t at = 1; at < results.size(); ++at)
+        addRow(results[at], results[at - 1]);
+    if (results.size() > 2)
+        addRow(results.back(), results.front());
+    table.Print(std::cout, "  ");
+}
+
+// What to make of the GPU column, from what it says.
+void PrintGpuNote(const std::vector<SizeResult>& results, bool softwareRenderer)
+{
+    bool farBelow = false;
+    for (const SizeResult& result : results)
+        farBelow = farBelow || (result.gpu && result.gpu->median < 0.5 * result.wall.median);
+    if (farBelow)
+        std::cout << "\nThe GPU timestamps read far below the wall clock: the driver did the work after the\n"
+                     "second timestamp (software renderers such as llvmpipe rasterise when glFinish waits).\n"
+                     "The wall-clock columns are the measure here.\n";
+    else if (softwareRenderer)
+        std::cout << "\nThis is a software renderer: its GPU is the CPU, and both columns measure the same work.\n";
+}
+
+} // namespace
+
+int RunBench(const std::vector<std::string>& arguments)
+{
+    const Verb& verb = *FindVerb("bench");
+    std::string error;
+    const std::optional<BenchOptions> parsed = ParseBenchOptions(arguments, error);
+    if (!parsed)
+        return UsageError(verb, error);
+    const BenchOptions& options = *parsed;
+
+    // The same frames every run, whatever speed they render at.
+    UseHostClock();
+    const std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(options.pluginPath, error);
+    if (!loaded)
+        return Failure(verb, error);
+
+    std::vector<SizeResult> results;
+    std::vector<ParameterSetting> settings;
+    std::string renderer;
+    for (std::size_t at = 0; at < options.sizes.size(); ++at) {
+        const FrameSize size = options.sizes[at];
+        const auto start = std::chrono::steady_clock::now();
+        // A session per size: a fresh instance, and the memory of a large
+        // size is given back before the next.
+        const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), size, error);
+        if (!session)
+            return Failure(verb, SizeText(size) + ": " + error);
+        const PluginSurvey survey = SurveyPlugin(loaded->Plugin(), loaded->Info(), session->Instance());
+        if (at == 0) {
+            renderer = host::DescribeCurrentGlContext();
+            if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
+                return result;
+        }
+        if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), settings, at > 0);
+            result != kExitOk)
+            return result;
+
+        std::vector<double> wall;
+        std::vector<double> gpu;
+        if (!TimeFrames(options, *session, size, wall, gpu, error))
+            return Failure(verb, SizeText(size) + ": " + error);
+        SizeResult result{size, Summarise(wall), std::nullopt,
+            Pixels(size) > kAutoScaleAbovePixels && RenderScaleIsAuto(loaded->Plugin(), survey, session->Instance())};
+        if (gpu.size() == wall.size())
+            result.gpu = Summarise(gpu);
+        results.push_back(result);
+        std::cerr << "fxhost bench: " << SizeText(size) << " done in "
+                  << Fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1) << " s"
+                  << '\n';
+    }
+
+    std::cout << "fxhost bench: " << loaded->Info().name << " (" << loaded->Path() << ")\n"
+              << "GL: " << renderer << "\n"
+              << "Time of one process request, wall clock from a glFinish before it to one after it; "
+              << Counted(options.frames, "frame") << " per size after "
+              << Counted(options.warmupFrames, "warm-up frame") << ".\n\n";
+    PrintTimes(results);
+    std::cout << '\n';
+    PrintRatios(results);
+    for (const SizeResult& result : results)
+        if (result.autoScaled) {
+            std::cout << "\n* Render_Scale is on Auto: outputs above about 9.8 Mpixel draw the main pass at about\n"
+                         "  3840x2160 pixels and stretch it over the output, so they cost less than their pixel\n"
+                         "  count says.\n";
+            break;
+        }
+    PrintGpuNote(results, IsSoftwareRenderer(renderer));
+    return std::cout.good() ? kExitOk : kExitFailure;
+}
+
+} // namespace fx::fxhost

@@ -1,0 +1,114 @@
+#include "tools/fxhost/CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace fx::fxhost {
+namespace {
+
+bool Listed(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+bool CommandLine::Has(const std::string& flag) const { return Listed(flags, flag); }
+
+std::optional<CommandLine> ScanCommandLine(const std::vector<std::string>& arguments, const CommandLineShape& shape,
+    std::string& error)
+{
+    CommandLine line;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
+            if (argument.size() > 1 && argument.front() == '-') {
+                error = "unknown option '" + argument + "'";
+                return std::nullopt;
+            }
+            if (!line.pluginPath.empty()) {
+                error = "more than one plug-in given ('" + line.pluginPath + "', '" + argument + "')";
+                return std::nullopt;
+            }
+            line.pluginPath = argument;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string option = argument.substr(0, equals);
+        if (Listed(shape.flags, option)) {
+            if (equals != std::string::npos) {
+                error = option + " takes no value";
+                return std::nullopt;
+            }
+            line.flags.push_back(option);
+            continue;
+        }
+        if (!Listed(shape.valued, option)) {
+            error = "unknown option '" + option + "'";
+            return std::nullopt;
+        }
+        if (equals != std::string::npos) {
+            line.values.emplace_back(option, argument.substr(equals + 1));
+        } else if (at + 1 < arguments.size()) {
+            line.values.emplace_back(option, arguments[++at]);
+        } else {
+            error = option + " needs a value";
+            return std::nullopt;
+        }
+    }
+    if (line.pluginPath.empty()) {
+        error = "no plug-in given";
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::optional<long long> WholeNumber(const std::string& text)
+{
+    if (text.empty() || text.front() == ' ')
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> RealNumber(const std::string& text)
+{
+    if (text.empty() || text.front() == ' ')
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<FrameSize> ParseFrameSize(const std::string& text)
+{
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string::npos)
+        return std::nullopt;
+    const auto width = WholeNumber(text.substr(0, cross));
+    const auto height = WholeNumber(text.substr(cross + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide)
+        return std::nullopt;
+    return FrameSize{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+std::optional<ParameterAssignment> ParseAssignment(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return std::nullopt;
+    return ParameterAssignment{text.substr(0, equals), text.substr(equals + 1)};
+}
+
+std::string SizeText(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+} // namespace fx::fxhost

@@ -1,0 +1,229 @@
+// fxhost lifecycle PLUGIN [options]: plays a host whose user puts the effect
+// on two layers, plays a few frames, removes both and adds them again, and
+// checks that the plug-in keeps its instances apart and starts each fresh.
+#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/HostClockSwitch.h"
+#include "tools/fxhost/InputFrames.h"
+#include "tools/fxhost/LoadedPlugin.h"
+#include "tools/fxhost/RenderSession.h"
+#include "tools/fxhost/Verb.h"
+
+#include "tools/imageio/ImageDifference.h"
+
+#include "host/GlContext.h"
+#include "host/GlTestKit.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace fx::fxhost {
+namespace {
+
+constexpr double kFps = 24;
+constexpr float kBpm = 120;
+constexpr int kMaxCount = 1000;
+
+struct LifecycleOptions {
+    std::string pluginPath;
+    int cycles = 3;
+    int frames = 4;
+    FrameSize size{160, 90};
+    std::uint32_t seed = 1;
+};
+
+const CommandLineShape kLifecycleShape{{"--cycles", "--frames", "--size", "--seed"}, {}};
+
+std::optional<LifecycleOptions> ParseLifecycleOptions(const std::vector<std::string>& arguments, std::string& error)
+{
+    const std::optional<CommandLine> line = ScanCommandLine(arguments, kLifecycleShape, error);
+    if (!line)
+        return std::nullopt;
+    LifecycleOptions options;
+    options.pluginPath = line->pluginPath;
+    for (const auto& [option, value] : line->values) {
+        const std::optional<long long> number = WholeNumber(value);
+        if (option == "--size") {
+            const std::optional<FrameSize> size = ParseFrameSize(value);
+            if (!size) {
+                error = "--size wants WIDTHxHEIGHT, each side from 1 to " + std::to_string(kMaxSide) + ", not '" +
+                    value + "'";
+                return std::nullopt;
+            }
+            options.size = *size;
+        } else if (option == "--seed") {
+            if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max()) {
+                error = "--seed wants a whole number from 0 to 4294967295, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(*number);
+        } else {
+            if (!number || *number < 1 || *number > kMaxCount) {
+                error = option + " wants a whole number from 1 to " + std::to_string(kMaxCount) + ", not '" + value +
+                    "'";
+                return std::nullopt;
+            }
+            (option == "--cycles" ? options.cycles : options.frames) = static_cast<int>(*number);
+        }
+    }
+    return options;
+}
+
+bool AnythingDrawn(const std::vector<std::uint8_t>& pixels)
+{
+    return std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t value) { return value != 0; });
+}
+
+// The two layers of one cycle, de-instantiated (context current) however
+// the cycle ends.
+class TwoLayers {
+public:
+    explicit TwoLayers(const host::HostPlugin& plugin) : plugin_(plugin) {}
+    ~TwoLayers() { Remove(); }
+    TwoLayers(const TwoLayers&) = delete;
+    TwoLayers& operator=(const TwoLayers&) = delete;
+
+    bool Add(FrameSize size, std::string& error)
+    {
+        const FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(size.width), static_cast<FFUInt32>(size.height)};
+        for (FFInstanceID& instance : instances_) {
+            instance = plugin_.InstantiateGl(viewport);
+            if (!instance) {
+                error = "the plug-in refused to instantiate (request 18 failed)";
+                return false;
+            }
+            plugin_.SetHostInfo(instance, "fxhost", "1.0");
+        }
+        return true;
+    }
+
+    // Both go, the first one added first: a host removes layers in any order.
+    bool Remove()
+    {
+        bool removed = true;
+        for (FFInstanceID& instance : instances_) {
+            if (instance && plugin_.DeinstantiateGl(instance) != FF_SUCCESS)
+                removed = false;
+            instance = nullptr;
+        }
+        return removed;
+    }
+
+    const std::array<FFInstanceID, 2>& Instances() const { return instances_; }
+
+private:
+    const host::HostPlugin& plugin_;
+    std::array<FFInstanceID, 2> instances_{};
+};
+
+// One frame of one layer, as a host renders it: clock, tempo, its own clear
+// framebuffer, the process request, the read-back.
+bool RenderLayer(const host::HostPlugin& plugin, FFInstanceID instance, const HostClock& clock,
+    const host::GlTexture& input, const host::GlFramebuffer& output, imageio::RgbaImage& picture, std::string& error)
+{
+    plugin.SetTime(instance, clock.seconds);
+    plugin.SetBeatInfo(instance, clock.bpm, clock.barPhase);
+    output.Clear(0, 0, 0, 0);
+    output.Bind();
+    const FFResult result = plugin.ProcessOpenGl(instance, input.Describe(), output.Fbo());
+    if (result != FF_SUCCESS) {
+        error = "the plug-in failed the frame (process request 17)";
+        return false;
+    }
+    picture.width = output.Width();
+    picture.height = output.Height();
+    picture.pixels = output.ReadRgba8();
+    return true;
+}
+
+// The verb's work once the plug-in is loaded; false with `error` set on the
+// first failure or difference.
+bool RunCycles(const LifecycleOptions& options, const host::HostPlugin& plugin, std::string& error)
+{
+    const std::unique_ptr<host::GlContext> context = host::CreateHeadlessGlContext(error);
+    if (!context) {
+        error = "no OpenGL 4.1 context: " + error;
+        return false;
+    }
+    const host::GlFramebuffer output = host::GlFramebuffer::Create(options.size.width, options.size.height);
+    if (!output.Valid()) {
+        error = "cannot make a " + SizeText(options.size) + " output framebuffer";
+        return false;
+    }
+    const std::unique_ptr<InputFrames> input = MakeSyntheticInput(options.size, options.seed);
+    std::vector<imageio::RgbaImage> firstCycle;
+    bool drawn = false;
+    for (int cycle = 1; cycle <= options.cycles; ++cycle) {
+        TwoLayers layers(plugin);
+        if (!layers.Add(options.size, error))
+            return false;
+        int largest = 0;
+        for (int frame = 0; frame < options.frames; ++frame) {
+            const HostClock clock = HostClockAt(frame, kFps, kBpm);
+            imageio::RgbaImage picture;
+            if (!input->Frame(frame, clock.seconds, picture, error))
+                return false;
+            const host::GlTexture texture = host::GlTexture::CreateRgba8(picture.width, picture.height, picture.pixels);
+            std::array<imageio::RgbaImage, 2> layerPictures;
+            for (std::size_t layer = 0; layer < 2; ++layer) {
+                if (!RenderLayer(plugin, layers.Instances()[layer], clock, texture, output, layerPictures[layer],
+                        error)) {
+                    error = "cycle " + std::to_string(cycle) + ", layer " + std::to_string(layer + 1) + ", frame " +
+                        std::to_string(frame + 1) + ": " + error;
+                    return false;
+                }
+            }
+            drawn = drawn || AnythingDrawn(layerPictures[0].pixels);
+            const imageio::RgbaImage& reference = cycle == 1 ? layerPictures[0] : firstCycle[static_cast<std::size_t>(frame)];
+            for (std::size_t layer = 0; layer < 2; ++layer) {
+                const imageio::ImageDifference difference = imageio::CompareImages(layerPictures[layer], reference, 0);
+                largest = std::max(largest, difference.largest);
+                if (difference.pixelsOver > 0) {
+                    error = "cycle " + std::to_string(cycle) + ", frame " + std::to_string(frame + 1) + ": layer " +
+                        std::to_string(layer + 1) + " differs from " +
+                        (cycle == 1 ? std::string("layer 1") : std::string("cycle 1")) + " in " +
+                        std::to_string(difference.pixelsOver) + " pixels (by up to " +
+                        std::to_string(difference.largest) + ")";
+                    return false;
+                }
+            }
+            if (cycle == 1)
+                firstCycle.push_back(std::move(layerPictures[0]));
+        }
+        if (!layers.Remove()) {
+            error = "cycle " + std::to_string(cycle) + ": the plug-in refused to de-instantiate (request 19 failed)";
+            return false;
+        }
+        std::cout << "cycle " << cycle << ": 2 instances, " << options.frames << " frames each, every picture the same"
+                  << (cycle == 1 ? " in both" : " as in cycle 1") << " (largest difference " << largest << ")\n";
+    }
+    if (!drawn) {
+        error = "every frame came back fully transparent: the plug-in drew nothing";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunLifecycle(const std::vector<std::string>& arguments)
+{
+    const Verb& verb = *FindVerb("lifecycle");
+    std::string error;
+    const std::optional<LifecycleOptions> parsed = ParseLifecycleOptions(arguments, error);
+    if (!parsed)
+        return UsageError(verb, error);
+    UseHostClock();
+    const std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(parsed->pluginPath, error);
+    if (!loaded)
+        return Failure(verb, error);
+    if (!RunCycles(*parsed, loaded->Plugin(), error))
+        return Failure(verb, error);
+    std::cout << "lifecycle: " << parsed->cycles << " cycles of 2 instances in one context, all requests answered\n";
+    return std::cout.good() ? kExitOk : kExitFailure;
+}
+
+} // namespace fx::fxhost

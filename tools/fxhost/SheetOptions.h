@@ -1,0 +1,30 @@
+// The command line of "fxhost sheet", read into plain values.
+#pragma once
+
+#include "tools/fxhost/CommandLine.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fx::fxhost {
+
+struct SheetOptions {
+    std::string pluginPath;
+    std::string outFile = "out/contact_sheet.png";
+    FrameSize cell{256, 144};
+    double seconds = 2.0; // host time of every cell
+    int warmupFrames = 8; // frames before it, so the plug-in's analysis has settled
+    std::uint32_t seed = 1;
+    bool quiet = false;
+    std::vector<ParameterAssignment> assignments; // applied to every cell before the swept value
+};
+
+// The host clock's frame rate for the warm-up frames before each cell.
+constexpr double kSheetFps = 24;
+
+// Empty with the complaint in `error` when the command line is wrong.
+std::optional<SheetOptions> ParseSheetOptions(const std::vector<std::string>& arguments, std::string& error);
+
+} // namespace fx::fxhost

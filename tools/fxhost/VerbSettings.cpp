@@ -1,0 +1,36 @@
+#include "tools/fxhost/VerbSettings.h"
+
+#include <iostream>
+
+namespace fx::fxhost {
+
+int ResolveAssignments(const Verb& verb, const PluginSurvey& survey,
+    const std::vector<ParameterAssignment>& assignments, std::vector<ParameterSetting>& settings)
+{
+    settings.clear();
+    for (const ParameterAssignment& assignment : assignments) {
+        std::string error;
+        std::string warning;
+        const std::optional<ParameterSetting> setting = ResolveSetting(survey, assignment, error, warning);
+        if (!setting)
+            return UsageError(verb, "--set " + assignment.name + "=" + assignment.value + ": " + error);
+        if (!warning.empty())
+            std::cerr << "fxhost " << verb.name << ": warning: " << warning << '\n';
+        settings.push_back(*setting);
+    }
+    return kExitOk;
+}
+
+int SendSettings(const Verb& verb, const host::HostPlugin& plugin, FFInstanceID instance,
+    const std::vector<ParameterSetting>& settings, bool quiet)
+{
+    for (const ParameterSetting& setting : settings) {
+        if (plugin.SetParameter(instance, setting.index, setting.value) != FF_SUCCESS)
+            return Failure(verb, "the plug-in refused " + setting.name + " = " + setting.shown + " (request 8 failed)");
+        if (!quiet)
+            std::cerr << "fxhost " << verb.name << ": " << setting.name << " = " << setting.shown << '\n';
+    }
+    return kExitOk;
+}
+
+} // namespace fx::fxhost

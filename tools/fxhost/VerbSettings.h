@@ -1,0 +1,25 @@
+// The --set options of a verb, turned into set-parameter requests for a
+// live instance, with the verb's name on every message.
+#pragma once
+
+#include "tools/fxhost/ParameterSettings.h"
+#include "tools/fxhost/Verb.h"
+
+#include "host/HostPlugin.h"
+
+#include <vector>
+
+namespace fx::fxhost {
+
+// Resolves every assignment against the surveyed parameters into
+// `settings`. A bad name or value is a usage error (reported, exit code
+// returned); a number outside its range only warns on stderr.
+int ResolveAssignments(const Verb& verb, const PluginSurvey& survey,
+    const std::vector<ParameterAssignment>& assignments, std::vector<ParameterSetting>& settings);
+
+// Sends the settings in order; unless quiet, says each one on stderr. A
+// refused request is a failure (reported, exit code returned).
+int SendSettings(const Verb& verb, const host::HostPlugin& plugin, FFInstanceID instance,
+    const std::vector<ParameterSetting>& settings, bool quiet);
+
+} // namespace fx::fxhost
