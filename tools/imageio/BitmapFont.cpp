@@ -1,6 +1,7 @@
 #include "tools/imageio/BitmapFont.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace fx::imageio {
 namespace {
