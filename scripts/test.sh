@@ -23,4 +23,7 @@ step "test Linux" ctest --preset linux
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
+# The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
+# stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind
+# down. A real leak or memory error fails every try.
 step "test with sanitizers" ctest --preset linux-asan "${asanCtestArgs[@]}"
