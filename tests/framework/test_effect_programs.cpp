@@ -1,5 +1,6 @@
 // The programs FXBase builds at GL initialisation, for effects configured in
 // different ways, and what a broken effect text does.
+#include "tests/framework/FrameDriver.h"
 #include "tests/framework/GlTestContext.h"
 #include "tests/framework/TestEffects.h"
 
@@ -84,6 +85,33 @@ TEST_F(EffectPrograms, ABrokenEffectFailsGlInitialisationWithTheErrorOnDebuggerO
         const std::string output = testing::internal::GetCapturedStderr();
         EXPECT_NE(output.find("Fragment Shader error: "), std::string::npos) << output;
     }
+}
+
+TEST_F(EffectPrograms, ASecondGlInitialisationRebuildsEverythingAndTheBarCounterGoesOn)
+{
+    HostFrame host = HostFrame::Make(32, 18);
+    TextEffect effect(kPlainEffect, { true, false, false, 0 });
+    ASSERT_EQ(InitAt(effect, 32, 18), FF_SUCCESS);
+    const float phases[] = { 0.9f, 0.1f, 0.95f, 0.05f }; // two bar lines
+    for (float phase : phases) {
+        effect.SetBeatInfo(120.0f, phase);
+        ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+    }
+    EXPECT_EQ(effect.BarCounter(), 2.0f);
+    effect.DeInitGL();
+    EXPECT_EQ(effect.GetMainProgram(), 0u);
+    EXPECT_EQ(effect.PreSize(), (Size{ 0, 0 }));
+
+    EXPECT_EQ(CompilesOfInit(effect), 9u) << "every program of the table is built again";
+    ASSERT_EQ(InitAt(effect, 32, 18), FF_SUCCESS);
+    effect.SetBeatInfo(120.0f, 0.8f);
+    ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+    EXPECT_EQ(effect.BarCounter(), 2.0f);
+    EXPECT_GT(effect.PreSize().width, 0);
+    effect.SetBeatInfo(120.0f, 0.1f);
+    ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+    EXPECT_EQ(effect.BarCounter(), 3.0f);
+    effect.DeInitGL();
 }
 
 } // namespace
