@@ -62,4 +62,19 @@ TEST(FxhostCompare, ExitCodeFollowsTheToleranceOnPremultipliedValues)
         fs::remove(path);
 }
 
+// Two instances in one context, added, played and removed again, draw the
+// same pictures; the fixture plug-in, which refuses frames, fails the run.
+TEST(FxhostLifecycle, PassesOnThePlugInAndFailsOnOneThatRefusesFrames)
+{
+    const fx::test::ToolRun good = fx::test::RunTool(
+        FX_FXHOST, std::string("lifecycle '") + FX_PLUGIN_PATH + "' --cycles 2 --frames 2 --size 48x27");
+    EXPECT_EQ(good.exitCode, 0) << good.out << good.err;
+#ifdef FX_FIXTURE_PLUGIN
+    const fx::test::ToolRun bad =
+        fx::test::RunTool(FX_FXHOST, std::string("lifecycle '") + FX_FIXTURE_PLUGIN + "' --cycles 1 --frames 1");
+    EXPECT_EQ(bad.exitCode, 1) << bad.out << bad.err;
+    EXPECT_FALSE(bad.err.empty());
+#endif
+}
+
 } // namespace
