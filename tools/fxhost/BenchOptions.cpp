@@ -1,6 +1,5 @@
 #include "tools/fxhost/BenchOptions.h"
 
-#include <limits>
 
 namespace fx::fxhost {
 namespace {
@@ -33,35 +32,20 @@ std::optional<std::vector<FrameSize>> ParseSizeList(const std::string& text)
 // Checks and stores one option's value; false with `error` set.
 bool Apply(BenchOptions& options, const std::string& option, const std::string& value, std::string& error)
 {
-    const auto complain = [&](const std::string& expected) {
-        error = option + " wants " + expected + ", not '" + value + "'";
-        return false;
-    };
+    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
     if (option == "--sizes") {
         const auto sizes = ParseSizeList(value);
         if (!sizes)
             return complain("sizes WIDTHxHEIGHT separated by commas, each side from 1 to " + std::to_string(kMaxSide));
         options.sizes = *sizes;
     } else if (option == "--frames") {
-        const auto frames = WholeNumber(value);
-        if (!frames || *frames < 1 || *frames > kMaxFrames)
-            return complain("a frame count from 1 to " + std::to_string(kMaxFrames));
-        options.frames = static_cast<int>(*frames);
+        return ReadFrameCount(option, value, 1, kMaxFrames, options.frames, error);
     } else if (option == "--warmup") {
-        const auto frames = WholeNumber(value);
-        if (!frames || *frames < 0 || *frames > kMaxFrames)
-            return complain("a frame count from 0 to " + std::to_string(kMaxFrames));
-        options.warmupFrames = static_cast<int>(*frames);
+        return ReadFrameCount(option, value, 0, kMaxFrames, options.warmupFrames, error);
     } else if (option == "--seed") {
-        const auto seed = WholeNumber(value);
-        if (!seed || *seed < 0 || *seed > std::numeric_limits<std::uint32_t>::max())
-            return complain("a whole number from 0 to 4294967295");
-        options.seed = static_cast<std::uint32_t>(*seed);
+        return ReadSeed(option, value, options.seed, error);
     } else if (option == "--set") {
-        const auto assignment = ParseAssignment(value);
-        if (!assignment)
-            return complain("NAME=VALUE");
-        options.assignments.push_back(*assignment);
+        return ReadAssignment(option, value, options.assignments, error);
     }
     return true;
 }

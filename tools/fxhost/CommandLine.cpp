@@ -1,5 +1,7 @@
 #include "tools/fxhost/CommandLine.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -107,6 +109,42 @@ std::optional<ParameterAssignment> ParseAssignment(const std::string& text)
     if (equals == std::string::npos || equals == 0)
         return std::nullopt;
     return ParameterAssignment{text.substr(0, equals), text.substr(equals + 1)};
+}
+
+bool Complain(const std::string& option, const std::string& value, const std::string& expected, std::string& error)
+{
+    error = option + " wants " + expected + ", not '" + value + "'";
+    return false;
+}
+
+bool ReadFrameCount(const std::string& option, const std::string& value, int minimum, int maximum, int& frames,
+    std::string& error)
+{
+    const auto count = WholeNumber(value);
+    if (!count || *count < minimum || *count > maximum)
+        return Complain(option, value,
+            "a frame count from " + std::to_string(minimum) + " to " + std::to_string(maximum), error);
+    frames = static_cast<int>(*count);
+    return true;
+}
+
+bool ReadSeed(const std::string& option, const std::string& value, std::uint32_t& seed, std::string& error)
+{
+    const auto number = WholeNumber(value);
+    if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max())
+        return Complain(option, value, "a whole number from 0 to 4294967295", error);
+    seed = static_cast<std::uint32_t>(*number);
+    return true;
+}
+
+bool ReadAssignment(const std::string& option, const std::string& value,
+    std::vector<ParameterAssignment>& assignments, std::string& error)
+{
+    const auto assignment = ParseAssignment(value);
+    if (!assignment)
+        return Complain(option, value, "NAME=VALUE", error);
+    assignments.push_back(*assignment);
+    return true;
 }
 
 std::string SizeText(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }

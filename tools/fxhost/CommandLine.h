@@ -4,6 +4,7 @@
 // and checks only that shape. What the values mean is for the verb.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +49,18 @@ std::optional<FrameSize> ParseFrameSize(const std::string& text);
 std::optional<ParameterAssignment> ParseAssignment(const std::string& text);
 
 constexpr int kMaxSide = 16384;
+
+// Sets `error` to "OPTION wants EXPECTED, not 'VALUE'" and answers false, the
+// way every verb turns down a value.
+bool Complain(const std::string& option, const std::string& value, const std::string& expected, std::string& error);
+
+// Readers for the options several verbs take: each stores the value and
+// answers true, or complains.
+bool ReadFrameCount(const std::string& option, const std::string& value, int minimum, int maximum, int& frames,
+    std::string& error);
+bool ReadSeed(const std::string& option, const std::string& value, std::uint32_t& seed, std::string& error);
+bool ReadAssignment(const std::string& option, const std::string& value,
+    std::vector<ParameterAssignment>& assignments, std::string& error);
 
 std::string SizeText(FrameSize size); // "640x360"
 

@@ -1,6 +1,5 @@
 #include "tools/fxhost/RenderOptions.h"
 
-#include <limits>
 
 namespace fx::fxhost {
 namespace {
@@ -15,19 +14,16 @@ const CommandLineShape kRenderShape{
 // Checks and stores one option's value; false with `error` set.
 bool Apply(RenderOptions& options, const std::string& option, const std::string& value, std::string& error)
 {
-    const auto complain = [&](const std::string& expected) {
-        error = option + " wants " + expected + ", not '" + value + "'";
-        return false;
-    };
+    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
     if (option == "--input") {
         if (value.empty())
             return complain("a folder");
         options.inputFolder = value;
     } else if (option == "--frames") {
-        const auto frames = WholeNumber(value);
-        if (!frames || *frames < 1 || *frames > kMaxFrames)
-            return complain("a frame count from 1 to " + std::to_string(kMaxFrames));
-        options.frames = static_cast<int>(*frames);
+        int frames = 0;
+        if (!ReadFrameCount(option, value, 1, kMaxFrames, frames, error))
+            return false;
+        options.frames = frames;
     } else if (option == "--size") {
         const auto size = ParseFrameSize(value);
         if (!size)
@@ -39,10 +35,7 @@ bool Apply(RenderOptions& options, const std::string& option, const std::string&
             return complain("frames per second above 0, at most 1000");
         options.fps = *fps;
     } else if (option == "--seed") {
-        const auto seed = WholeNumber(value);
-        if (!seed || *seed < 0 || *seed > std::numeric_limits<std::uint32_t>::max())
-            return complain("a whole number from 0 to 4294967295");
-        options.seed = static_cast<std::uint32_t>(*seed);
+        return ReadSeed(option, value, options.seed, error);
     } else if (option == "--bpm") {
         const auto bpm = RealNumber(value);
         if (!bpm || *bpm <= 0 || *bpm > 1000)
@@ -64,10 +57,7 @@ bool Apply(RenderOptions& options, const std::string& option, const std::string&
         else
             return complain("'black' or 'checker'");
     } else if (option == "--set") {
-        const auto assignment = ParseAssignment(value);
-        if (!assignment)
-            return complain("NAME=VALUE");
-        options.assignments.push_back(*assignment);
+        return ReadAssignment(option, value, options.assignments, error);
     }
     return true;
 }

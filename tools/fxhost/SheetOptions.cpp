@@ -1,6 +1,5 @@
 #include "tools/fxhost/SheetOptions.h"
 
-#include <limits>
 
 namespace fx::fxhost {
 namespace {
@@ -17,10 +16,7 @@ const CommandLineShape kSheetShape{
 // Checks and stores one option's value; false with `error` set.
 bool Apply(SheetOptions& options, const std::string& option, const std::string& value, std::string& error)
 {
-    const auto complain = [&](const std::string& expected) {
-        error = option + " wants " + expected + ", not '" + value + "'";
-        return false;
-    };
+    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
     if (option == "--out") {
         if (value.empty())
             return complain("a file name");
@@ -36,20 +32,11 @@ bool Apply(SheetOptions& options, const std::string& option, const std::string& 
             return complain("seconds from 0 to 1000000");
         options.seconds = *seconds;
     } else if (option == "--warmup") {
-        const auto frames = WholeNumber(value);
-        if (!frames || *frames < 0 || *frames > kMaxWarmupFrames)
-            return complain("a frame count from 0 to " + std::to_string(kMaxWarmupFrames));
-        options.warmupFrames = static_cast<int>(*frames);
+        return ReadFrameCount(option, value, 0, kMaxWarmupFrames, options.warmupFrames, error);
     } else if (option == "--seed") {
-        const auto seed = WholeNumber(value);
-        if (!seed || *seed < 0 || *seed > std::numeric_limits<std::uint32_t>::max())
-            return complain("a whole number from 0 to 4294967295");
-        options.seed = static_cast<std::uint32_t>(*seed);
+        return ReadSeed(option, value, options.seed, error);
     } else if (option == "--set") {
-        const auto assignment = ParseAssignment(value);
-        if (!assignment)
-            return complain("NAME=VALUE");
-        options.assignments.push_back(*assignment);
+        return ReadAssignment(option, value, options.assignments, error);
     }
     return true;
 }
