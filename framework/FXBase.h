@@ -6,12 +6,12 @@
 #pragma once
 
 #include "ffgl/QuickstartEffect.h"
-#include "framework/FieldSet.h"
-#include "framework/FrameStep.h"
+#include "targets/FieldSet.h"
+#include "targets/FrameStep.h"
 #include "framework/FrameValues.h"
-#include "framework/RenderTarget.h"
-#include "framework/TargetPair.h"
-#include "framework/TargetPool.h"
+#include "targets/RenderTarget.h"
+#include "targets/TargetPair.h"
+#include "targets/TargetPool.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "FrameworkShaders.h"
 #include "ffgl/Guards.h"
-#include "framework/TextureInputs.h"
+#include "targets/TextureInputs.h"
 
 #include <optional>
 

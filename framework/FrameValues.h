@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ffgl/FFGLTypes.h"
-#include "framework/SizeRules.h"
+#include "targets/SizeRules.h"
 
 #include <GL/glew.h>
 

@@ -4,8 +4,8 @@
 // spring displacement once per frame for large outputs.
 #pragma once
 
-#include "framework/FieldSet.h"
-#include "passes/PassDraw.h"
+#include "targets/FieldSet.h"
+#include "targets/PassDraw.h"
 
 namespace fx::passes {
 

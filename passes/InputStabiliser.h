@@ -3,8 +3,8 @@
 // smooths the mask field over time.
 #pragma once
 
-#include "framework/SizeRules.h"
-#include "passes/PassDraw.h"
+#include "targets/SizeRules.h"
+#include "targets/PassDraw.h"
 
 namespace fx::passes {
 

@@ -3,7 +3,7 @@
 // temporal step through the per-channel stabiliser build it every frame.
 #pragma once
 
-#include "framework/FieldSet.h"
+#include "targets/FieldSet.h"
 #include "passes/InputStabiliser.h"
 
 namespace fx::passes {

@@ -4,7 +4,7 @@
 // the performer moves.
 #pragma once
 
-#include "framework/TargetPair.h"
+#include "targets/TargetPair.h"
 #include "passes/MaskField.h"
 
 namespace fx::passes {

@@ -17,6 +17,7 @@ cd "$repoRoot"
 read -r -a asanCtestArgs <<<"${FX_ASAN_CTEST_ARGS:-}"
 
 step "setup: packages and GLEW source" bash scripts/setup-debian.sh
+step "include layers" bash scripts/check-layers.sh
 step "build Linux (build/linux)" bash scripts/build-linux.sh linux
 step "check Linux plug-in exports" bash scripts/check-so.sh build/linux/plugin/VyrVexlorimar.so
 step "test Linux" ctest --preset linux

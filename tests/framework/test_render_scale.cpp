@@ -5,7 +5,7 @@
 #include "tests/framework/TestEffects.h"
 
 #include "ffgl/ProgramCache.h"
-#include "framework/TargetPool.h"
+#include "targets/TargetPool.h"
 
 namespace fx::test {
 namespace {

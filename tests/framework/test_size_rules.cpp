@@ -1,5 +1,5 @@
 // The size rules of a frame, against the numbers they must give.
-#include "framework/SizeRules.h"
+#include "targets/SizeRules.h"
 
 #include <gtest/gtest.h>
 

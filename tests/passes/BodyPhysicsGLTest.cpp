@@ -3,7 +3,7 @@
 // ring-down without drive and its displacement limit, and the inertia
 // pre-filter's disc of taps, each against the formulas on the CPU.
 #include "FrameworkShaders.h"
-#include "framework/FieldSet.h"
+#include "targets/FieldSet.h"
 #include "passes/BodyPhysics.h"
 #include "tests/passes/PassTestKit.h"
 #include "tests/passes/Reference.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PassGlTest::SetUp();
-        physics_ = std::make_unique<passes::PassProgram>(Build(glsl::physics_fs));
+        physics_ = std::make_unique<PassProgram>(Build(glsl::physics_fs));
     }
     void TearDown() override
     {
@@ -45,7 +45,7 @@ protected:
     }
 
     FieldSet fields_;
-    std::unique_ptr<passes::PassProgram> physics_;
+    std::unique_ptr<PassProgram> physics_;
 };
 
 // The mask field of a figure shaped as a disc: r the hard mask, g its soft
@@ -253,7 +253,7 @@ TEST_F(BodyPhysicsGLTest, InertiaPreFilterAveragesNineTapsOnARoundDisc)
     TestTarget out(size.width, size.height, GL_RGBA16F);
     Upload(source.target, physics);
     const FloatImage stored = Read(source.target);
-    const passes::PassProgram pass = Build(glsl::inertia_prefilter_fs);
+    const PassProgram pass = Build(glsl::inertia_prefilter_fs);
     const float aspYX = 1080.0f / 1920.0f;
     passes::DrawInertiaPreFilter(pass, out.target, source.target.Texture(), aspYX);
     const FloatImage result = Read(out.target);

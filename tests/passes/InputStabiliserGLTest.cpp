@@ -68,7 +68,7 @@ TEST_F(InputStabiliserGLTest, AlphaStabiliserSmoothsFlickerTakesOverRealChangesA
     TestTarget remembered(kAlphaCaseCount, 1, GL_RGBA8);
     TestTarget out(kAlphaCaseCount, 1, GL_RGBA8);
     Upload(remembered.target, previous);
-    const passes::PassProgram pass = Build(glsl::alpha_stabiliser_fs);
+    const PassProgram pass = Build(glsl::alpha_stabiliser_fs);
 
     struct Run {
         float edgeSmooth, dt;
@@ -127,7 +127,7 @@ TEST_F(InputStabiliserGLTest, ChannelStabiliserBlendsEachChannelByItsOwnChange)
     TestTarget out(count, 1, GL_RGBA16F);
     Upload(cur.target, current);
     Upload(prev.target, previous);
-    const passes::PassProgram pass = Build(glsl::channel_stabiliser_fs);
+    const PassProgram pass = Build(glsl::channel_stabiliser_fs);
 
     for (const float dt : { 1.0f / 60.0f, 1.0f / 30.0f }) {
         for (const bool warm : { true, false }) {

@@ -3,7 +3,7 @@
 // frame of the field with its temporal step and warm-up, each compared with
 // the formulas evaluated on the CPU.
 #include "FrameworkShaders.h"
-#include "framework/FieldSet.h"
+#include "targets/FieldSet.h"
 #include "passes/MaskField.h"
 #include "passes/TimeRates.h"
 #include "tests/passes/PassTestKit.h"
@@ -83,7 +83,7 @@ TEST_F(MaskFieldGLTest, MaskPassAppliesEachModeToFourTapsInsideThePicture)
     host::GlTexture input = MakeInput(picture, 16, 12, { 255, 255, 255, 255 });
     ASSERT_TRUE(input.Valid());
     TestTarget out(fieldW, fieldH, GL_RGBA16F);
-    const passes::PassProgram pass = Build(glsl::mask_fs);
+    const PassProgram pass = Build(glsl::mask_fs);
 
     struct Case {
         const char* what;
@@ -170,7 +170,7 @@ TEST_F(MaskFieldGLTest, BlursUseTheirKernelsAndRepeatTheBorderTexels)
 
     TestTarget src(w, h, GL_RGBA16F);
     TestTarget out(w, h, GL_RGBA16F);
-    const passes::PassProgram pass = Build(glsl::blur_fs);
+    const PassProgram pass = Build(glsl::blur_fs);
     for (const FloatImage* picture : { &noise, &filled }) {
         Upload(src.target, *picture);
         const FloatImage stored = Read(src.target); // as half floats

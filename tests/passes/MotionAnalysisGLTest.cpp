@@ -3,7 +3,7 @@
 // and the reveal's 3 x 3 rule with its trail, each compared with the
 // formulas evaluated on the CPU.
 #include "FrameworkShaders.h"
-#include "framework/FieldSet.h"
+#include "targets/FieldSet.h"
 #include "passes/MotionAnalysis.h"
 #include "passes/TimeRates.h"
 #include "tests/passes/PassTestKit.h"
@@ -70,7 +70,7 @@ TEST_F(MotionAnalysisGLTest, MotionFieldRespondsAboveTheSensitivityThresholdAndK
     TestTarget out(w, h, GL_RGBA16F);
     Upload(previous.target, history);
     const FloatImage stored = Read(previous.target);
-    const passes::PassProgram pass = Build(glsl::motion_field_fs);
+    const PassProgram pass = Build(glsl::motion_field_fs);
 
     struct Run {
         float sens, motionDecay, dt;
@@ -122,7 +122,7 @@ TEST_F(MotionAnalysisGLTest, MotionPairShowsNoRawMotionForTwoFramesAfterItsCreat
     FieldSet fields;
     FrameStep step;
     ASSERT_TRUE(fields.Ensure({ 8, 4 }, true, false, step));
-    const passes::PassProgram pass = Build(glsl::motion_field_fs);
+    const PassProgram pass = Build(glsl::motion_field_fs);
     // The picture flips between dark and bright every frame.
     for (int frame = 0; frame < 4; ++frame) {
         const FloatImage picture(16, 8, Grey(frame % 2 == 0 ? 0.2f : 0.8f));
@@ -223,7 +223,7 @@ TEST_F(MotionAnalysisGLTest, RevealCountsChangedNeighbourhoodsNotLonePixels)
     TestTarget prev(w, h, GL_RGBA8);
     TestTarget hist(w, h, GL_RGBA8);
     TestTarget out(w, h, GL_RGBA8);
-    const passes::PassProgram pass = Build(glsl::reveal_fs);
+    const PassProgram pass = Build(glsl::reveal_fs);
     for (const Case& c : cases) {
         for (const float dt : { 1.0f / 60.0f, 1.0f / 30.0f }) {
             Upload(prev.target, c.previous);

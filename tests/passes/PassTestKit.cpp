@@ -88,7 +88,7 @@ void PassGlTest::TearDown()
     quad_.Release();
 }
 
-passes::PassProgram PassGlTest::Build(const char* fragmentText)
+PassProgram PassGlTest::Build(const char* fragmentText)
 {
     ffglex::FFGLShader& program = programs_.emplace_back();
     EXPECT_TRUE(program.Compile(glsl::passthrough_vs, fragmentText));

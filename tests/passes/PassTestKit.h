@@ -6,9 +6,9 @@
 
 #include "ffgl/ScreenQuad.h"
 #include "ffgl/Shader.h"
-#include "framework/RenderTarget.h"
+#include "targets/RenderTarget.h"
 #include "host/GlTestKit.h"
-#include "passes/PassDraw.h"
+#include "targets/PassDraw.h"
 #include "tests/framework/GlTestContext.h"
 
 #include <array>
@@ -68,7 +68,7 @@ protected:
     void TearDown() override;
 
     // A framework program from its fragment text; the test fails when it does not build.
-    passes::PassProgram Build(const char* fragmentText);
+    PassProgram Build(const char* fragmentText);
 
     ffglex::FFGLScreenQuad quad_;
 

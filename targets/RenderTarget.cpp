@@ -1,4 +1,4 @@
-#include "framework/RenderTarget.h"
+#include "targets/RenderTarget.h"
 
 #include "ffgl/Guards.h"
 

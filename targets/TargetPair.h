@@ -3,7 +3,7 @@
 // the newest.
 #pragma once
 
-#include "framework/RenderTarget.h"
+#include "targets/RenderTarget.h"
 
 namespace fx {
 

@@ -3,9 +3,9 @@
 // and remade together when the field size changes.
 #pragma once
 
-#include "framework/FrameStep.h"
-#include "framework/SizeRules.h"
-#include "framework/TargetPair.h"
+#include "targets/FrameStep.h"
+#include "targets/SizeRules.h"
+#include "targets/TargetPair.h"
 
 namespace fx {
 

@@ -1,18 +1,18 @@
-// How every analysis pass draws: bind the target with its whole viewport, make
-// the program current, bind the inputs, set the uniforms, draw the quad once.
-// Every binding is undone on return, so passes can follow one another and the
-// host finds its framebuffer as it left it.
+// How every offscreen pass draws (the analysis passes, the debris): bind the
+// target with its whole viewport, make the program current, bind the inputs,
+// set the uniforms, draw the quad once. Every binding is undone on return, so
+// passes can follow one another and the host finds its framebuffer as it left it.
 #pragma once
 
 #include "ffgl/Guards.h"
 #include "ffgl/ScreenQuad.h"
 #include "ffgl/Shader.h"
-#include "framework/RenderTarget.h"
-#include "framework/TextureInputs.h"
+#include "targets/RenderTarget.h"
+#include "targets/TextureInputs.h"
 
 #include <initializer_list>
 
-namespace fx::passes {
+namespace fx {
 
 // A framework program and the screen quad it is drawn with.
 struct PassProgram {
@@ -41,4 +41,4 @@ inline float WarmValue(bool warm)
     return warm ? 1.0f : 0.0f;
 }
 
-} // namespace fx::passes
+} // namespace fx

@@ -1,4 +1,4 @@
-#include "framework/FrameStep.h"
+#include "targets/FrameStep.h"
 
 #include <algorithm>
 

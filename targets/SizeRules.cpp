@@ -1,4 +1,4 @@
-#include "framework/SizeRules.h"
+#include "targets/SizeRules.h"
 
 #include <algorithm>
 #include <cmath>

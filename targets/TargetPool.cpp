@@ -1,4 +1,4 @@
-#include "framework/TargetPool.h"
+#include "targets/TargetPool.h"
 
 #include <algorithm>
 #include <memory>

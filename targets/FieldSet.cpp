@@ -1,4 +1,4 @@
-#include "framework/FieldSet.h"
+#include "targets/FieldSet.h"
 
 namespace fx {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/TextureInputs.h"
+#include "targets/TextureInputs.h"
 
 namespace fx {
 

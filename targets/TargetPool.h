@@ -3,7 +3,7 @@
 // All instances are rendered from the host's one GL thread, so no lock.
 #pragma once
 
-#include "framework/RenderTarget.h"
+#include "targets/RenderTarget.h"
 #include "platform/Platform.h"
 
 #include <cstddef>
