@@ -5,6 +5,7 @@
 // and runs the analysis passes, the pre-pass and the main pass each frame.
 #pragma once
 
+#include "debris/DebrisSystem.h"
 #include "ffgl/QuickstartEffect.h"
 #include "targets/FieldSet.h"
 #include "targets/FrameStep.h"
@@ -50,6 +51,7 @@ public:
     const fx::FieldSet& Fields() const { return fields_; }
     float FrameStepSeconds() const { return frameStep_.Seconds(); }
     float BarCounter() const { return barCounter_; }
+    const fx::debris::DebrisSystem& Debris() const { return debris_; }
 
 protected:
     void EnablePre(float scale, double pixelBudget);
@@ -59,6 +61,8 @@ protected:
 
     // The up-scaling blit's fragment stage; an effect may bring its own filter.
     void SetCopyFragmentSource(std::string source) { copyFragmentSource_ = std::move(source); }
+    // The debris programs' fragment stages; an effect may bring its own.
+    void SetDebrisSources(fx::debris::DebrisSources sources) { debris_.SetSources(std::move(sources)); }
 
     // A parameter's current value by exact name, or the fallback when the
     // effect has no such parameter.
@@ -82,7 +86,11 @@ private:
     void RunMotionField();
     void RunPhysics();
     void RunPrePass();
-    bool RunMainPass(); // true when it drew into the scaled target
+    fx::debris::DebrisParams ReadDebrisParams() const;
+    // Into the debris colour target when given, else the scaled target or the
+    // host's framebuffer; true when it drew into the scaled target.
+    bool RunMainPass(const fx::RenderTarget* debrisTarget);
+    void RunDebris(const fx::debris::DebrisParams& params);
     void RunBlit();
     const fx::RenderTarget* PrepareScaledTarget();
     void SetCommonEffectUniforms(ffglex::FFGLShader& program, float beatClock);
@@ -141,17 +149,12 @@ private:
     ffglex::FFGLShader inertiaProgram_;
     bool genericInertia_ = false;
 
-    // build failures
-    bool debrisDisabled_ = false;
+    // build failures (the debris keeps its own)
     bool revealFailed_ = false;
     bool copyFailed_ = false;
 
-    // debris
-    ffglex::FFGLShader debrisSimProgram_;
-    ffglex::FFGLShader debrisDrawProgram_;
-    ffglex::FFGLShader debrisAtlasProgram_;
-    fx::PoolSlot debrisSlot_;
-    int debrisWidth_ = 0, debrisHeight_ = 0;
+    // debris: programs, state and atlas targets, the pooled colour target
+    fx::debris::DebrisSystem debris_;
 
     // stabilisation and field
     ffglex::FFGLShader alphaStabiliserProgram_;

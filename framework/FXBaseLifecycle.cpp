@@ -64,15 +64,16 @@ void FXBase::ReleaseTargets()
     reveal_.Release();
     preTarget_.Release();
     scaledSlot_.Release();
-    debrisSlot_.Release();
+    debris_.Release();
 }
 
 void FXBase::ReleasePrograms()
 {
+    // The debris programs go with the rest of the debris in ReleaseTargets.
     ffglex::FFGLShader* programs[] = {
-        &maskProgram_,     &blurProgram_,          &motionProgram_,    &physicsProgram_, &debrisSimProgram_,
-        &alphaStabiliserProgram_, &channelStabiliserProgram_, &revealProgram_, &debrisDrawProgram_, &copyProgram_,
-        &stateProgram_,    &historyProgram_,       &preProgram_,       &debrisAtlasProgram_, &inertiaProgram_,
+        &maskProgram_,     &blurProgram_,    &motionProgram_, &physicsProgram_, &alphaStabiliserProgram_,
+        &channelStabiliserProgram_, &revealProgram_, &copyProgram_, &stateProgram_, &historyProgram_,
+        &preProgram_,      &inertiaProgram_,
     };
     for (ffglex::FFGLShader* program : programs)
         program->FreeGLResources();
@@ -84,7 +85,6 @@ void FXBase::ResetBookkeeping()
     historyWidth_ = historyHeight_ = 0;
     preWidth_ = preHeight_ = 0;
     stateWidth_ = stateHeight_ = 0;
-    debrisWidth_ = debrisHeight_ = 0;
     stabilisedWidth_ = stabilisedHeight_ = 0;
     historyCursor_ = 0;
     lastHistoryCapture_ = -1.0;
@@ -92,7 +92,6 @@ void FXBase::ResetBookkeeping()
     stabiliserActive_ = false;
     revealActive_ = false;
     // Programs built on first need get another chance after the next GL initialisation.
-    debrisDisabled_ = false;
     revealFailed_ = false;
     copyFailed_ = false;
 }

@@ -20,18 +20,6 @@ const FFGLTextureStruct* FirstInput(const ProcessOpenGLStruct* pGL)
     return input;
 }
 
-fx::Viewport CurrentViewport()
-{
-    GLint v[4] = {};
-    glGetIntegerv(GL_VIEWPORT, v);
-    return { v[0], v[1], v[2], v[3] };
-}
-
-void SetViewport(const fx::Viewport& v)
-{
-    glViewport(v.x, v.y, v.width, v.height);
-}
-
 } // namespace
 
 FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
@@ -50,7 +38,7 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     if (!fields_.Ensure(f.field, motionControls_, genericInertia_, frameStep_))
         return FF_FAIL;
 
-    f.host = CurrentViewport();
+    f.host = fx::CurrentViewport();
     f.renderScale = fx::RenderScale(ParamValue("Render_Scale", 0.0f), f.host.width, f.host.height);
     f.render = fx::RenderSize(f.host.width, f.host.height, f.renderScale);
     f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
@@ -60,15 +48,29 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     RunAnalysis();
     frameStep_.Update(GetHostTime());
     RunPhysics();
-    SetViewport(f.host);
+    fx::SetViewport(f.host);
     OnAnalysisDone();
 
     if (preEnabled_)
         RunPrePass();
-    const bool scaled = RunMainPass();
-    if (scaled)
+    const fx::debris::DebrisParams debris = ReadDebrisParams();
+    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) && debris_.Prepare(f.render);
+    const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
+    if (debrisOn)
+        RunDebris(debris);
+    else if (scaled)
         RunBlit();
     return FF_SUCCESS;
+}
+
+fx::debris::DebrisParams FXBase::ReadDebrisParams() const
+{
+    fx::debris::DebrisParams params;
+    params.material = ParamValue("Material", 0.0f);
+    params.amount = ParamValue("Debris", 0.0f);
+    params.collide = ParamValue("Collide", 1.0f);
+    params.ground = ParamValue("Ground", 1.0f);
+    return params;
 }
 
 void FXBase::SetCommonEffectUniforms(ffglex::FFGLShader& program, float beatClock)
@@ -133,10 +135,12 @@ const fx::RenderTarget* FXBase::PrepareScaledTarget()
     return scaledSlot_.Target();
 }
 
-bool FXBase::RunMainPass()
+bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
 {
     const fx::FrameValues& f = frame_;
-    const fx::RenderTarget* offscreen = PrepareScaledTarget();
+    if (debrisTarget)
+        scaledWidth_ = scaledHeight_ = 0; // the debris draw takes the blit's place
+    const fx::RenderTarget* offscreen = debrisTarget ? debrisTarget : PrepareScaledTarget();
 
     // The host's framebuffer is drawn with the host's viewport; an offscreen
     // target with its own, cleared first.
@@ -181,7 +185,7 @@ bool FXBase::RunMainPass()
     OnAfterMainDraw();
     if (brand_)
         OnBrandUnbind();
-    return offscreen != nullptr;
+    return offscreen != nullptr && offscreen != debrisTarget;
 }
 
 void FXBase::RunBlit()
@@ -189,8 +193,24 @@ void FXBase::RunBlit()
     const fx::RenderTarget* scaled = scaledSlot_.Target();
     if (!scaled || !copyProgram_.IsReady())
         return;
-    SetViewport(frame_.host);
+    fx::SetViewport(frame_.host);
     ffglex::ScopedShaderBinding program(copyProgram_.GetGLID());
     fx::ScopedTextureInputs inputs(copyProgram_, { { "src", 0, scaled->Texture() } });
     quad.Draw();
+}
+
+void FXBase::RunDebris(const fx::debris::DebrisParams& params)
+{
+    fx::debris::DebrisFrameInputs in;
+    in.physics = fields_.physics.Newest().Texture();
+    in.field = fields_.field.Newest().Texture();
+    // Without motion analysis the mask field stands in; the program does not read it.
+    in.motion = motionControls_ ? fields_.motion.Newest().Texture() : in.field;
+    in.useMotion = motionControls_;
+    in.dt = frameStep_.Seconds();
+    in.inertia = ParamValue("Inertia", 1.0f);
+    in.params = params;
+    in.autoMaterial = autoMaterial_;
+    in.host = frame_.host;
+    debris_.RunFrame(quad, in);
 }

@@ -3,15 +3,11 @@
 
 #include "ffgl/FFGLTypes.h"
 #include "targets/SizeRules.h"
+#include "targets/Viewport.h"
 
 #include <GL/glew.h>
 
 namespace fx {
-
-struct Viewport {
-    GLint x = 0, y = 0;
-    GLsizei width = 0, height = 0;
-};
 
 struct FrameValues {
     GLuint hostInput = 0;   // the host's input texture

@@ -1,0 +1,160 @@
+#include "debris/DebrisSystem.h"
+
+#include "FrameworkShaders.h"
+#include "debris/DebrisDrawing.h"
+#include "debris/DebrisSimulation.h"
+
+#include <cmath>
+
+namespace fx::debris {
+
+DebrisSources DebrisSources::Embedded()
+{
+    return { glsl::debris_sim_fs, glsl::debris_atlas_fs, glsl::debris_draw_fs };
+}
+
+void DebrisSystem::SetSources(DebrisSources sources)
+{
+    sources_ = std::move(sources);
+}
+
+bool DebrisSystem::ProgramsReady() const
+{
+    return simulation_.IsReady() && atlasProgram_.IsReady() && draw_.IsReady();
+}
+
+float DebrisSystem::Aspect() const
+{
+    if (recorded_.height < 1)
+        return 1.7778f;
+    return static_cast<float>(recorded_.width) / static_cast<float>(recorded_.height);
+}
+
+bool DebrisSystem::BuildPrograms()
+{
+    const bool built = simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
+        atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
+        draw_.Compile(glsl::passthrough_vs, sources_.draw);
+    if (!built) {
+        // One failure switches all three off until the clean-up.
+        ReleasePrograms();
+        disabled_ = true;
+    }
+    return built;
+}
+
+void DebrisSystem::ReleasePrograms()
+{
+    simulation_.FreeGLResources();
+    atlasProgram_.FreeGLResources();
+    draw_.FreeGLResources();
+}
+
+bool DebrisSystem::CreateTargets()
+{
+    for (int side = 0; side < 2; ++side) {
+        for (RenderTarget& state : state_[side]) {
+            if (!state.Initialise(kPieceCount, 1, GL_RGBA32F))
+                return false;
+        }
+        if (!atlas_[side].Initialise(kAtlasWidth, kAtlasHeight, GL_RGBA8))
+            return false;
+    }
+    // All pieces start dead, every tile empty.
+    for (int side = 0; side < 2; ++side) {
+        for (const RenderTarget& state : state_[side])
+            state.Clear();
+        atlas_[side].Clear();
+    }
+    return true;
+}
+
+void DebrisSystem::ReleaseTargets()
+{
+    for (int side = 0; side < 2; ++side) {
+        for (RenderTarget& state : state_[side])
+            state.Release();
+        atlas_[side].Release();
+    }
+}
+
+bool DebrisSystem::Prepare(Size render)
+{
+    if (!ProgramsReady()) {
+        if (disabled_ || !BuildPrograms())
+            return false;
+    }
+    if (!colour_.Acquire(render.width, render.height))
+        return false;
+    if (recorded_ == render && state_[0][0].Exists())
+        return true;
+    if (!state_[0][0].Exists() && !CreateTargets()) {
+        // A half-made set would pass the existence test above from now on
+        // with passes reading missing targets: drop it and try again later.
+        ReleaseTargets();
+        return false;
+    }
+    // A new render size keeps every piece and tile; only the aspect follows.
+    recorded_ = render;
+    return true;
+}
+
+void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in)
+{
+    const RenderTarget* colour = colour_.Target();
+    if (!colour || !ProgramsReady())
+        return;
+    const float aspect = Aspect();
+    clock_ = std::fmod(clock_ + in.dt, 4096.0f);
+    frameCount_ += 1u;
+    const MaterialPreset& row = kMaterialPresets[SelectMaterialRow(in.params.material, in.autoMaterial)];
+
+    const int next = 1 - side_;
+    SimulationInputs sim;
+    sim.colour = colour->Texture();
+    sim.s0 = state_[side_][0].Texture();
+    sim.s1 = state_[side_][1].Texture();
+    sim.s2 = state_[side_][2].Texture();
+    sim.s3 = state_[side_][3].Texture();
+    sim.physics = in.physics;
+    sim.field = in.field;
+    sim.motion = in.motion;
+    sim.useMotion = in.useMotion;
+    sim.dt = in.dt;
+    sim.amount = in.params.amount;
+    sim.inertia = in.inertia;
+    sim.seed = DebrisSeed(frameCount_);
+    sim.aspect = aspect;
+    // Every stage reads the same current side, so all four compute the same
+    // new state and each keeps its own four values.
+    const PassProgram simulation{ simulation_, quad };
+    for (int stage = 0; stage < kStateTargets; ++stage)
+        DrawSimulationStage(simulation, state_[next][stage], sim, row, in.params.collide, in.params.ground, stage);
+
+    const PieceState written{ state_[next][0].Texture(), state_[next][1].Texture(), state_[next][2].Texture(),
+                              state_[next][3].Texture() };
+    DrawAtlas(PassProgram{ atlasProgram_, quad }, atlas_[next], colour->Texture(), atlas_[side_].Texture(), written,
+              aspect);
+    side_ = next;
+
+    SetViewport(in.host);
+    DrawInputs draw;
+    draw.colour = colour->Texture();
+    draw.atlas = atlas_[side_].Texture();
+    draw.state = written;
+    draw.lastDt = in.dt;
+    draw.aspect = aspect;
+    draw.ptime = clock_;
+    DrawDebris(PassProgram{ draw_, quad }, draw, row);
+}
+
+void DebrisSystem::Release()
+{
+    ReleasePrograms();
+    ReleaseTargets();
+    colour_.Release();
+    recorded_ = Size{};
+    disabled_ = false;
+}
+
+} // namespace fx::debris
