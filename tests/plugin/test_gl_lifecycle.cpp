@@ -12,8 +12,13 @@ namespace {
 
 class GlLifecycle : public GlPluginTest {};
 
-TEST_F(GlLifecycle, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
+class GlLifecycleCycles : public GlLifecycle, public ::testing::WithParamInterface<float> {};
+
+// With Material "None" and with "Solid" at full Debris, whose programs and
+// targets are made on the first frame.
+TEST_P(GlLifecycleCycles, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
 {
+    constexpr FFUInt32 kDebris = 13, kMaterial = 16;
     auto input = host::GlTexture::CreateRgba8(32, 18, host::SolidPixels(32, 18, { 200, 100, 50, 255 }));
     auto output = host::GlFramebuffer::Create(32, 18);
     ASSERT_TRUE(input.Valid() && output.Valid());
@@ -22,6 +27,8 @@ TEST_F(GlLifecycle, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
     for (int cycle = 0; cycle < 50; ++cycle) {
         FFInstanceID instance = Host().InstantiateGl(Viewport(32, 18));
         ASSERT_NE(instance, nullptr) << "cycle " << cycle;
+        ASSERT_EQ(Host().SetParameter(instance, kMaterial, GetParam()), FF_SUCCESS);
+        ASSERT_EQ(Host().SetParameter(instance, kDebris, 1.0f), FF_SUCCESS);
         output.Bind();
         ASSERT_EQ(Host().ProcessOpenGl(instance, input.Describe(), output.Fbo()), FF_SUCCESS) << "cycle " << cycle;
         ASSERT_EQ(Host().DeinstantiateGl(instance), FF_SUCCESS) << "cycle " << cycle;
@@ -30,6 +37,9 @@ TEST_F(GlLifecycle, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
     const host::GlObjectCensus after = host::TakeGlObjectCensus();
     EXPECT_EQ(after, before) << "before: " << before.ToString() << "\nafter:  " << after.ToString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Material, GlLifecycleCycles, ::testing::Values(0.0f, 3.0f),
+                         [](const auto& testInfo) { return testInfo.param == 0.0f ? "None" : "Solid"; });
 
 TEST_F(GlLifecycle, AFrameDrawsIntoTheHostFramebufferAndRestoresItsState)
 {

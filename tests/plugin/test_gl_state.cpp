@@ -9,12 +9,15 @@ namespace fx::test {
 namespace {
 
 constexpr FFUInt32 kRenderScale = 22;
+constexpr FFUInt32 kDebris = 13;
+constexpr FFUInt32 kMaterial = 16;
 
 struct StateCase {
     const char* name;
     float renderScale;
     int fboWidth, fboHeight;
     FFGLViewportStruct viewport;
+    float material = 0.0f; // "None"; 3 is "Solid"
 };
 
 class GlStateHandedBack : public GlPluginTest, public ::testing::WithParamInterface<StateCase> {};
@@ -28,6 +31,8 @@ TEST_P(GlStateHandedBack, AcrossFrames)
     FFInstanceID instance = Host().InstantiateGl(c.viewport);
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(Host().SetParameter(instance, kRenderScale, c.renderScale), FF_SUCCESS);
+    ASSERT_EQ(Host().SetParameter(instance, kMaterial, c.material), FF_SUCCESS);
+    ASSERT_EQ(Host().SetParameter(instance, kDebris, 1.0f), FF_SUCCESS);
 
     output.Bind();
     output.Clear(0.0f, 1.0f, 0.0f, 1.0f);
@@ -66,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, GlStateHandedBack,
                          ::testing::Values(StateCase{ "Full", 1.0f, 64, 36, { 0, 0, 64, 36 } },
                                            StateCase{ "Half", 3.0f, 64, 36, { 0, 0, 64, 36 } },
                                            StateCase{ "OffsetFull", 1.0f, 96, 54, { 16, 9, 64, 36 } },
-                                           StateCase{ "OffsetHalf", 3.0f, 96, 54, { 16, 9, 64, 36 } }),
+                                           StateCase{ "OffsetHalf", 3.0f, 96, 54, { 16, 9, 64, 36 } },
+                                           StateCase{ "DebrisFull", 1.0f, 64, 36, { 0, 0, 64, 36 }, 3.0f },
+                                           StateCase{ "DebrisThreeQuarters", 2.0f, 64, 36, { 0, 0, 64, 36 }, 3.0f },
+                                           StateCase{ "DebrisOffsetHalf", 3.0f, 96, 54, { 16, 9, 64, 36 }, 3.0f }),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
