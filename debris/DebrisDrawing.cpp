@@ -2,6 +2,13 @@
 
 namespace fx::debris {
 
+Size TileGridSize(Size output)
+{
+    if (output.Empty())
+        return {};
+    return { (output.width + kTileSize - 1) / kTileSize, (output.height + kTileSize - 1) / kTileSize };
+}
+
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
     const PieceState& state, float aspect)
 {
@@ -11,6 +18,22 @@ void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, 
         [&](ffglex::FFGLShader& program) { program.Set("aspect", aspect); });
 }
 
+void DrawBins(const PassProgram& pass, const RenderTarget& out, const PieceState& state, Size output, float lastDt,
+    float aspect, const MaterialPreset& row)
+{
+    DrawPass(pass, out,
+        { { "s0Tex", 0, state.s0 }, { "s1Tex", 1, state.s1 }, { "s2Tex", 2, state.s2 }, { "s3Tex", 3, state.s3 } },
+        [&](ffglex::FFGLShader& program) {
+            program.Set("aspect", aspect);
+            program.Set("lastDt", lastDt);
+            program.Set("mStretch", row.mStretch);
+            program.Set("mExpand", row.mExpand);
+            program.Set("mFlutA", row.mFlutA);
+            program.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
+            program.Set("tileSize", static_cast<float>(kTileSize));
+        });
+}
+
 void DrawDebris(const PassProgram& pass, const DrawInputs& in, const MaterialPreset& row)
 {
     if (!pass.Ready())
@@ -18,7 +41,10 @@ void DrawDebris(const PassProgram& pass, const DrawInputs& in, const MaterialPre
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
         { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
-          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 },
+          { "tileMask", 6, in.tiles } });
+    pass.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    pass.program.Set("tileSize", static_cast<float>(kTileSize));
     pass.program.Set("lastDt", in.lastDt);
     pass.program.Set("aspect", in.aspect);
     pass.program.Set("ptime", in.ptime);

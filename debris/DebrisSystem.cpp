@@ -10,7 +10,7 @@ namespace fx::debris {
 
 DebrisSources DebrisSources::Embedded()
 {
-    return { glsl::debris_sim_fs, glsl::debris_atlas_fs, glsl::debris_draw_fs };
+    return { glsl::debris_sim_fs, glsl::debris_atlas_fs, glsl::debris_bin_fs, glsl::debris_draw_fs };
 }
 
 void DebrisSystem::SetSources(DebrisSources sources)
@@ -20,7 +20,7 @@ void DebrisSystem::SetSources(DebrisSources sources)
 
 bool DebrisSystem::ProgramsReady() const
 {
-    return simulation_.IsReady() && atlasProgram_.IsReady() && draw_.IsReady();
+    return simulation_.IsReady() && atlasProgram_.IsReady() && bins_.IsReady() && draw_.IsReady();
 }
 
 float DebrisSystem::Aspect() const
@@ -34,9 +34,9 @@ bool DebrisSystem::BuildPrograms()
 {
     const bool built = simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
-        draw_.Compile(glsl::passthrough_vs, sources_.draw);
+        bins_.Compile(glsl::passthrough_vs, sources_.bins) && draw_.Compile(glsl::passthrough_vs, sources_.draw);
     if (!built) {
-        // One failure switches all three off until the clean-up.
+        // One failure switches them all off until the clean-up.
         ReleasePrograms();
         disabled_ = true;
     }
@@ -47,6 +47,7 @@ void DebrisSystem::ReleasePrograms()
 {
     simulation_.FreeGLResources();
     atlasProgram_.FreeGLResources();
+    bins_.FreeGLResources();
     draw_.FreeGLResources();
 }
 
@@ -76,9 +77,10 @@ void DebrisSystem::ReleaseTargets()
             state.Release();
         atlas_[side].Release();
     }
+    tiles_.Release();
 }
 
-bool DebrisSystem::Prepare(Size render)
+bool DebrisSystem::Prepare(Size render, Size output)
 {
     if (!ProgramsReady()) {
         if (disabled_ || !BuildPrograms())
@@ -86,6 +88,14 @@ bool DebrisSystem::Prepare(Size render)
     }
     if (!colour_.Acquire(render.width, render.height))
         return false;
+    const Size grid = TileGridSize(output);
+    if (grid.Empty())
+        return false;
+    if (!tiles_.Exists() || Size{ tiles_.Width(), tiles_.Height() } != grid) {
+        tiles_.Release();
+        if (!tiles_.Initialise(grid.width, grid.height, GL_RGBA32F))
+            return false;
+    }
     if (recorded_ == render && state_[0][0].Exists())
         return true;
     if (!state_[0][0].Exists() && !CreateTargets()) {
@@ -137,11 +147,15 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
               aspect);
     side_ = next;
 
+    const Size output{ in.host.width, in.host.height };
+    DrawBins(PassProgram{ bins_, quad }, tiles_, written, output, in.dt, aspect, row);
     SetViewport(in.host);
     DrawInputs draw;
     draw.colour = colour->Texture();
     draw.atlas = atlas_[side_].Texture();
+    draw.tiles = tiles_.Texture();
     draw.state = written;
+    draw.viewport = in.host;
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;

@@ -5,6 +5,7 @@
 // it never reads the state back.
 #pragma once
 
+#include "debris/DebrisDrawing.h"
 #include "debris/MaterialPreset.h"
 #include "ffgl/ScreenQuad.h"
 #include "ffgl/Shader.h"
@@ -23,10 +24,11 @@ constexpr int kStateTargets = 4;
 constexpr int kAtlasWidth = 384;
 constexpr int kAtlasHeight = 256;
 
-// The fragment stages of the three debris programs.
+// The fragment stages of the debris programs.
 struct DebrisSources {
     std::string simulation;
     std::string atlas;
+    std::string bins;
     std::string draw;
     static DebrisSources Embedded();
 };
@@ -51,10 +53,11 @@ public:
     DebrisSystem(const DebrisSystem&) = delete;
     DebrisSystem& operator=(const DebrisSystem&) = delete;
 
-    // Before the main pass, at the render size: builds the programs on first
-    // need, acquires the colour target and makes the state and atlas targets
-    // once. False leaves the frame to render the normal way.
-    bool Prepare(Size render);
+    // Before the main pass, at the render size and the host viewport's size:
+    // builds the programs on first need, acquires the colour target, makes
+    // the state and atlas targets once and the tile masks for the output.
+    // False leaves the frame to render the normal way.
+    bool Prepare(Size render, Size output);
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
@@ -78,6 +81,7 @@ public:
     float Aspect() const;
     const RenderTarget& State(int side, int k) const { return state_[side & 1][k & 3]; }
     const RenderTarget& Atlas(int side) const { return atlas_[side & 1]; }
+    const RenderTarget& Tiles() const { return tiles_; }
 
 private:
     bool BuildPrograms();
@@ -88,10 +92,12 @@ private:
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
     ffglex::FFGLShader atlasProgram_;
+    ffglex::FFGLShader bins_;
     ffglex::FFGLShader draw_;
     PoolSlot colour_;
     RenderTarget state_[2][kStateTargets];
     RenderTarget atlas_[2];
+    RenderTarget tiles_; // per output tile, the pieces that can touch it
 
     int side_ = 0;
     Size recorded_;

@@ -54,7 +54,7 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     if (preEnabled_)
         RunPrePass();
     const fx::debris::DebrisParams debris = ReadDebrisParams();
-    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) && debris_.Prepare(f.render);
+    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) && debris_.Prepare(f.render, { f.host.width, f.host.height });
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
     if (debrisOn)
         RunDebris(debris);
