@@ -30,11 +30,16 @@ uniform float mRest, mFric, mCollide, mFloor;
 
 const float kMaxFloat = 3.4028235e38;
 
+// The hash multiplies by hundreds before taking fractions, so one rounding
+// step more or less changes its result completely: precise keeps the compiler
+// from folding the caller's factors into the constants or fusing multiply-adds,
+// and every IEEE single-precision implementation gives the same pieces.
 float h21( vec2 p )
 {
-	p = fract( p * vec2( 123.34, 456.21 ) );
-	p += dot( p, p + 45.32 );
-	return fract( p.x * p.y );
+	precise vec2 q = fract( p * vec2( 123.34, 456.21 ) );
+	q += dot( q, q + 45.32 );
+	precise float h = fract( q.x * q.y );
+	return h;
 }
 
 float h21( float a, float b )
