@@ -115,4 +115,11 @@ bool AllFinite(const debrisref::Piece& p)
     return true;
 }
 
+void SetChannel(FloatImage& image, int channel, float value)
+{
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            image.At(x, y)[static_cast<std::size_t>(channel)] = value;
+}
+
 } // namespace fx::test

@@ -58,4 +58,6 @@ void ExpectPieceNear(const debrisref::Piece& gpu, const debrisref::Piece& ref, f
 
 bool AllFinite(const debrisref::Piece& p);
 
+void SetChannel(FloatImage& image, int channel, float value);
+
 } // namespace fx::test
