@@ -1,5 +1,5 @@
-// One stage of the debris simulation: the program computes every piece's new
-// state and keeps the four values of its stage.
+// One pass of the debris simulation program into one of the four state
+// targets, and the seed each debris frame hands it.
 #pragma once
 
 #include "debris/MaterialPreset.h"
@@ -9,22 +9,33 @@
 
 namespace fx::debris {
 
+// Everything the simulation reads besides the preset row; the same for the
+// four stages of a debris frame.
 struct SimulationInputs {
-    GLuint colour = 0; // this frame's effect output
-    GLuint s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    GLuint physics = 0, field = 0, motion = 0;
+    GLuint colour = 0;  // this frame's main-pass picture
+    GLuint s0 = 0;      // state of the current side
+    GLuint s1 = 0;
+    GLuint s2 = 0;
+    GLuint s3 = 0;
+    GLuint physics = 0; // body physics field
+    GLuint field = 0;   // mask field
+    GLuint motion = 0;  // motion field; 0 binds the mask field in its place
     bool useMotion = false;
     float dt = 1.0f / 60.0f;
-    float amount = 0.0f;
-    float inertia = 1.0f;
+    float amount = 0.0f;  // Debris
+    float inertia = 1.0f; // Inertia
     float seed = 1.0f;
     float aspect = 1.7778f;
 };
 
+// One stage's pass into `out` (a 96 x 1 RGBA32F target): stage 0 writes s0,
+// 1 s1, 2 s2, 3 s3. Collide and Ground reach the program through the row's
+// uniforms. Every binding is undone on return.
 void DrawSimulationStage(const PassProgram& pass, const RenderTarget& out, const SimulationInputs& in,
     const MaterialPreset& row, float collide, float ground, int stage);
 
-// (n mod 9973) * 0.61803 + 1 for debris frame n.
+// The seed of debris frame n (the count after this frame's increment); the
+// sequence repeats every 9973 frames.
 float DebrisSeed(uint32_t frameCount);
 
 } // namespace fx::debris
