@@ -348,6 +348,39 @@ bool AllFinite(const DebrisSystem& debris)
     return true;
 }
 
+int LivePieces(const DebrisSystem& debris)
+{
+    const std::vector<float> s1 = ReadState(debris.State(debris.Side(), 1));
+    int live = 0;
+    for (int i = 0; i < kPieceCount; ++i)
+        live += s1[static_cast<size_t>(i) * 4] > 0.0f ? 1 : 0;
+    return live;
+}
+
+TEST_F(DebrisPipelineTest, AMovingFigureShedsPiecesAndAFrozenDebrisKeepsThem)
+{
+    MovingFigure figure(96, 54);
+    TESK_Vexlorimar effect;
+    ASSERT_EQ(InitAt(effect, 96, 54), FF_SUCCESS);
+    SetParam(effect, "Material", kSolid);
+    SetParam(effect, "Debris", 1.0f);
+    int n = 0;
+    for (; n < 16; ++n)
+        ASSERT_EQ(figure.Frame(effect, n), FF_SUCCESS);
+    const int live = LivePieces(effect.Debris());
+    EXPECT_GT(live, 0);
+
+    // Switched off, the debris stands still and resumes where it stopped.
+    SetParam(effect, "Debris", 0.0f);
+    const uint32_t count = effect.Debris().FrameCount();
+    const std::vector<float> frozen = ReadState(effect.Debris().State(effect.Debris().Side(), 0));
+    for (int frame = 0; frame < 3; ++frame, ++n)
+        ASSERT_EQ(figure.Frame(effect, n), FF_SUCCESS);
+    EXPECT_EQ(effect.Debris().FrameCount(), count);
+    EXPECT_EQ(ReadState(effect.Debris().State(effect.Debris().Side(), 0)), frozen);
+    effect.DeInitGL();
+}
+
 TEST_F(DebrisPipelineTest, BadParameterValuesNeverCrashNorPutNonFiniteValuesIntoTheState)
 {
     struct Case {
