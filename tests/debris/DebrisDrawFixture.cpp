@@ -123,10 +123,10 @@ Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene,
                 for (std::size_t c = 0; c < 4; ++c)
                     spread = std::max(spread, std::fabs(near[c] - want[c]));
             }
-            if (spread > 0.0f)
+            if (diff <= tolerance + spread) {
                 ++result.illConditioned;
-            if (diff <= tolerance + spread)
                 continue;
+            }
             if (result.ok) {
                 std::ostringstream where;
                 where << "pixel (" << x << ", " << y << "): gpu " << got[0] << " " << got[1] << " " << got[2] << " "

@@ -40,7 +40,7 @@ struct Comparison {
     bool ok = true;
     float worst = 0.0f;     // the largest difference beyond the pixel's tolerance
     std::string where;      // the first failing pixel
-    int illConditioned = 0; // pixels whose tolerance was widened
+    int illConditioned = 0; // pixels that passed only with the widened tolerance
 };
 
 // Each pixel within `tolerance`, widened by how far the reference itself moves
