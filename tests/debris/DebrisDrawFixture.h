@@ -1,0 +1,70 @@
+// What the debris atlas and draw tests share: a scene (the effect output, an
+// atlas, the 96 pieces and the draw uniforms), drawn on the GPU through the
+// debris entry points and on the CPU through the reference, and a comparison
+// that tolerates differences only where the picture itself is ill-conditioned.
+#pragma once
+
+#include "debris/DebrisDrawing.h"
+#include "tests/debris/DrawReference.h"
+#include "tests/passes/PassTestKit.h"
+
+#include <memory>
+#include <string>
+
+namespace fx::test {
+
+struct DebrisScene {
+    FloatImage fx{ 64, 36 };     // the effect output at the render size
+    FloatImage atlas{ 384, 256 }; // the atlas the draw pass reads
+    debrisref::Pieces pieces{};
+    debrisref::DrawUniforms uniforms;
+};
+
+// A figure: an opaque, coloured rounded box in the middle of the frame with
+// a soft edge, transparent around it.
+FloatImage FigureOutput(int width, int height);
+// Every tile its own colours: a gradient across the tile, some tiles half transparent.
+FloatImage PatternAtlas();
+// Every texel one colour.
+FloatImage Flat(int width, int height, Rgba colour);
+
+// The draw uniforms of a material row, with the clock and aspect given.
+debrisref::DrawUniforms UniformsOf(const debris::MaterialPreset& row, float ptime, float aspect = 16.0f / 9.0f);
+// The row the draw entry point is given for these uniforms.
+debris::MaterialPreset RowOf(const debrisref::DrawUniforms& u);
+
+// A live piece at rest, facing the camera.
+debrisref::Piece LivePiece(float x, float y, float size, float sd = 0.0f);
+
+struct Comparison {
+    bool ok = true;
+    float worst = 0.0f;     // the largest difference beyond the pixel's tolerance
+    std::string where;      // the first failing pixel
+    int illConditioned = 0; // pixels that passed only with the widened tolerance
+};
+
+// Each pixel within `tolerance`, widened by how far the reference itself moves
+// when the pixel centre moves by 1/50 texel in x or y: hard edges (the pixel
+// square, thresholds, the culling reach) can fall on either side under float
+// rounding, smooth parts cannot.
+Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance = 2.0f / 255.0f);
+
+// Finite and 0 <= rgb <= a <= 1 everywhere; an empty string when so.
+std::string InvalidPremultiplied(const FloatImage& image);
+
+class DebrisDrawGLTest : public PassGlTest {
+protected:
+    void SetUp() override;
+
+    // The draw pass over the scene into a float target of the given size,
+    // through the draw entry point; the fx and atlas pictures are stored as
+    // RGBA8 as the debris targets are.
+    FloatImage Draw(const DebrisScene& scene, int width, int height);
+    // The atlas pass over the scene's fx, with `previous` as the previous atlas.
+    FloatImage Atlas(const DebrisScene& scene, const FloatImage& previous);
+
+    std::unique_ptr<PassProgram> atlasPass_;
+    std::unique_ptr<PassProgram> drawPass_;
+};
+
+} // namespace fx::test
