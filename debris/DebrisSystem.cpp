@@ -2,6 +2,7 @@
 
 #include "FrameworkShaders.h"
 #include "debris/DebrisDrawing.h"
+#include "debris/DebrisShaders.h"
 #include "debris/DebrisSimulation.h"
 
 #include <cmath>
@@ -10,7 +11,8 @@ namespace fx::debris {
 
 DebrisSources DebrisSources::Embedded()
 {
-    return { glsl::debris_sim_fs, glsl::debris_atlas_fs, glsl::debris_bin_fs, glsl::debris_draw_fs };
+    return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
+             DebrisProgramText(glsl::debris_bin_fs), DebrisProgramText(glsl::debris_draw_fs) };
 }
 
 void DebrisSystem::SetSources(DebrisSources sources)

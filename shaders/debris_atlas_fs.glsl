@@ -1,4 +1,3 @@
-#version 410 core
 // Debris atlas: 12 x 8 tiles of 32 x 32 texels, piece i in column i mod 12,
 // row i / 12 (row 0 at the bottom). A piece born this frame gets the square of
 // the effect output around its birth point, half-side `size` frame heights,

@@ -1,4 +1,3 @@
-#version 410 core
 // Which debris pieces can touch each tile of the output: per tile of
 // tileSize x tileSize output pixels, a 96-bit mask over the pieces, 24 bits
 // in each channel (a float holds every integer below 2^24 exactly). The draw
@@ -20,7 +19,6 @@ uniform float mFlutA;
 uniform vec2 viewSize; // the output's size in pixels
 uniform float tileSize;
 
-const float DCAM = 2.0;
 // Slack for the float differences between this pass and the draw's per-pixel test.
 const float kSlack = 1e-3;
 
@@ -33,27 +31,23 @@ void main()
 	vec2 hi = ( last + 0.5 ) / viewSize;
 	lo.x *= aspect;
 	hi.x *= aspect;
-	vec2 C = vec2( aspect * 0.5, 0.5 );
 
 	uint bits[4] = uint[4]( 0u, 0u, 0u, 0u );
 	for( int i = 0; i < 96; ++i )
 	{
 		vec4 s0 = texelFetch( s0Tex, ivec2( i, 0 ), 0 );
-		vec4 s1 = texelFetch( s1Tex, ivec2( i, 0 ), 0 );
+		float life = texelFetch( s1Tex, ivec2( i, 0 ), 0 ).r;
 		float size = texelFetch( s2Tex, ivec2( i, 0 ), 0 ).r;
 		float z = texelFetch( s3Tex, ivec2( i, 0 ), 0 ).r;
-		float life = s1.r;
-		float persp = DCAM / max( DCAM + z, 0.35 );
-		vec2 cp = C + ( vec2( s0.x * aspect, s0.y ) - C ) * persp;
-		vec2 vP = vec2( s0.z * aspect, s0.w ) * persp;
-		float spd = length( vP );
-		float sz0 = size * persp;
-		float ext = sz0 * ( 1.0 + 8.0 * mStretch * spd ) * ( 1.0 + mExpand ) * 1.7 + 0.2 * mFlutA + 1.5 * spd * lastDt;
+		PieceView v = viewPiece( s0, size, z, aspect, mStretch, mExpand, mFlutA, lastDt );
+		vec2 cp = v.cp;
+		float sz0 = v.sz0;
+		float ext = v.ext;
 
-		// The draw skips the piece where |P - cp| > ext or life <= 0; a NaN
-		// compares false there, so it counts as touching here too.
+		// The draw skips the piece where |P - cp| > ext or unless life > 0;
+		// a reach that is not a number is kept here and dropped there.
 		vec2 gap = max( max( lo - cp, cp - hi ), 0.0 );
-		bool touches = !( life <= 0.0 ) && !( length( gap ) > ext + kSlack );
+		bool touches = life > 0.0 && !( length( gap ) > ext + kSlack );
 
 		// The contact shadow reaches the bottom 8 % of the frame from pieces
 		// low enough, whether or not they are culled: counted where it is

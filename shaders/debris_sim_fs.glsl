@@ -1,4 +1,3 @@
-#version 410 core
 // Debris simulation: one texel per piece (piece i at texel (i, 0)), drawn four
 // times over the same inputs; every stage computes the whole new state and
 // keeps its own four values.
@@ -29,23 +28,6 @@ uniform float mG, mTau, mInherit, mPop, mSpin, mLife, mSizeMin, mSizeMax, mSpawn
 uniform float mRest, mFric, mCollide, mFloor;
 
 const float kMaxFloat = 3.4028235e38;
-
-// The hash multiplies by hundreds before taking fractions, so one rounding
-// step more or less changes its result completely: precise keeps the compiler
-// from folding the caller's factors into the constants or fusing multiply-adds,
-// and every IEEE single-precision implementation gives the same pieces.
-float h21( vec2 p )
-{
-	precise vec2 q = fract( p * vec2( 123.34, 456.21 ) );
-	q += dot( q, q + 45.32 );
-	precise float h = fract( q.x * q.y );
-	return h;
-}
-
-float h21( float a, float b )
-{
-	return h21( vec2( a, b ) );
-}
 
 // Tested on the bits: compilers may assume NaN never occurs and fold x != x away.
 bool isFinite( float x )

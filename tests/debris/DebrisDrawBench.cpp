@@ -1,9 +1,10 @@
-// Time of the debris draw pass at 1920 x 1080 with 96 live pieces, next to a
-// plain full-screen copy of the same picture: wall clock from a glFinish
+// Time of the debris bin and draw passes at 1920 x 1080 with 96 live pieces,
+// next to a plain full-screen copy of the same picture: wall clock from a glFinish
 // before the draw to one after it, median of a few runs. A benchmark, not a
 // test: it checks nothing and is not run by ctest.
 #include "FrameworkShaders.h"
 #include "debris/DebrisDrawing.h"
+#include "debris/DebrisShaders.h"
 #include "ffgl/Guards.h"
 #include "host/GlContext.h"
 #include "platform/Platform.h"
@@ -59,12 +60,16 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader draw, copy;
-    if (!quad.Initialise() || !draw.Compile(glsl::passthrough_vs, glsl::debris_draw_fs) ||
+    ffglex::FFGLShader bins, draw, copy;
+    if (!quad.Initialise() ||
+        !bins.Compile(glsl::passthrough_vs, debris::DebrisProgramText(glsl::debris_bin_fs)) ||
+        !draw.Compile(glsl::passthrough_vs, debris::DebrisProgramText(glsl::debris_draw_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
-    RenderTarget fx, atlas, out, s[4];
+    RenderTarget fx, atlas, out, tiles, s[4];
     fx.Initialise(width, height, GL_RGBA8);
+    const Size grid = debris::TileGridSize({ width, height });
+    tiles.Initialise(grid.width, grid.height, GL_RGBA32F);
     atlas.Initialise(384, 256, GL_RGBA8);
     out.Initialise(width, height, GL_RGBA8);
     for (RenderTarget& t : s)
@@ -106,6 +111,7 @@ int main(int argc, char** argv)
         quad.Draw();
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
+    const PassProgram binPass{ bins, quad };
     const PassProgram drawPass{ draw, quad };
     for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
@@ -114,14 +120,22 @@ int main(int argc, char** argv)
         in.state = { s[0].Texture(), s[1].Texture(), s[2].Texture(), s[3].Texture() };
         in.aspect = static_cast<float>(width) / static_cast<float>(height);
         in.ptime = 1.3f;
-        const double ms = MedianMs(runs, [&] { debris::DrawDebris(drawPass, in, debris::kMaterialPresets[row]); });
-        std::printf("  debris draw, row %d (shape %d): %8.2f ms\n", row, debris::kMaterialPresets[row].mShape, ms);
+        in.tiles = tiles.Texture();
+        in.viewport = { 0, 0, width, height };
+        const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
+        const double ms = MedianMs(runs, [&] {
+            debris::DrawBins(binPass, tiles, in.state, { width, height }, in.lastDt, in.aspect, preset);
+            debris::DrawDebris(drawPass, in, preset);
+        });
+        std::printf("  debris draw, row %d (shape %d): %8.2f ms\n", row, preset.mShape, ms);
     }
     for (RenderTarget& t : s)
         t.Release();
     fx.Release();
     atlas.Release();
     out.Release();
+    tiles.Release();
+    bins.FreeGLResources();
     draw.FreeGLResources();
     copy.FreeGLResources();
     quad.Release();

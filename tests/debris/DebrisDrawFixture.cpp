@@ -1,5 +1,7 @@
 #include "tests/debris/DebrisDrawFixture.h"
 
+#include "debris/DebrisShaders.h"
+
 #include "FrameworkShaders.h"
 #include "ffgl/Guards.h"
 
@@ -161,8 +163,11 @@ std::string InvalidPremultiplied(const FloatImage& image)
 void DebrisDrawGLTest::SetUp()
 {
     PassGlTest::SetUp();
-    atlasPass_ = std::make_unique<PassProgram>(Build(glsl::debris_atlas_fs));
-    drawPass_ = std::make_unique<PassProgram>(Build(glsl::debris_draw_fs));
+    atlasPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_atlas_fs).c_str()));
+    binPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_bin_fs).c_str()));
+    drawPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_draw_fs).c_str()));
+    everyPiecePass_ = std::make_unique<PassProgram>(
+        Build(debris::DebrisProgramText(glsl::debris_draw_fs, "#define FX_DEBRIS_EVERY_PIECE\n").c_str()));
 }
 
 namespace {
@@ -183,7 +188,7 @@ struct StateTargets {
 
 } // namespace
 
-FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height)
+FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height, Pieces which)
 {
     TestTarget fx(scene.fx.Width(), scene.fx.Height(), GL_RGBA8);
     TestTarget atlas(384, 256, GL_RGBA8);
@@ -198,10 +203,15 @@ FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int heigh
     in.lastDt = scene.uniforms.lastDt;
     in.aspect = scene.uniforms.aspect;
     in.ptime = scene.uniforms.ptime;
+    const Size grid = debris::TileGridSize({ width, height });
+    TestTarget tiles(grid.width, grid.height, GL_RGBA32F);
+    debris::DrawBins(*binPass_, tiles.target, in.state, { width, height }, in.lastDt, in.aspect, RowOf(scene.uniforms));
+    in.tiles = tiles.target.Texture();
+    in.viewport = { 0, 0, width, height };
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
         ffglex::ScopedViewport viewport(0, 0, width, height);
-        debris::DrawDebris(*drawPass_, in, RowOf(scene.uniforms));
+        debris::DrawDebris(which == Pieces::InTheirTiles ? *drawPass_ : *everyPiecePass_, in, RowOf(scene.uniforms));
     }
     return Read(out.target);
 }

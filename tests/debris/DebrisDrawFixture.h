@@ -56,15 +56,21 @@ class DebrisDrawGLTest : public PassGlTest {
 protected:
     void SetUp() override;
 
-    // The draw pass over the scene into a float target of the given size,
-    // through the draw entry point; the fx and atlas pictures are stored as
+    // Which pieces a pixel visits: those of its tile's mask, as the plug-in
+    // draws, or all 96, the straightforward evaluation.
+    enum class Pieces { InTheirTiles, Every };
+
+    // The bin and draw passes over the scene into a float target of the given
+    // size, through the entry points; the fx and atlas pictures are stored as
     // RGBA8 as the debris targets are.
-    FloatImage Draw(const DebrisScene& scene, int width, int height);
+    FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::InTheirTiles);
     // The atlas pass over the scene's fx, with `previous` as the previous atlas.
     FloatImage Atlas(const DebrisScene& scene, const FloatImage& previous);
 
     std::unique_ptr<PassProgram> atlasPass_;
+    std::unique_ptr<PassProgram> binPass_;
     std::unique_ptr<PassProgram> drawPass_;
+    std::unique_ptr<PassProgram> everyPiecePass_;
 };
 
 } // namespace fx::test

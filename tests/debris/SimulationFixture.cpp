@@ -1,5 +1,7 @@
 #include "tests/debris/SimulationFixture.h"
 
+#include "debris/DebrisShaders.h"
+
 #include "FrameworkShaders.h"
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace fx::test {
 void DebrisSimGLTest::SetUp()
 {
     PassGlTest::SetUp();
-    program_ = std::make_unique<PassProgram>(Build(glsl::debris_sim_fs));
+    program_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_sim_fs).c_str()));
     for (int s = 0; s < 4; ++s) {
         in_[s] = std::make_unique<TestTarget>(kPieces, 1, GL_RGBA32F);
         out_[s] = std::make_unique<TestTarget>(kPieces, 1, GL_RGBA32F);

@@ -1,0 +1,12 @@
+// The debris programs' fragment stages as GL gets them: the version line,
+// optional defines, the prelude every debris program shares (hash, colour
+// helpers, where a piece lands on screen), then the program's own text.
+#pragma once
+
+#include <string>
+
+namespace fx::debris {
+
+std::string DebrisProgramText(const char* body, const char* defines = "");
+
+} // namespace fx::debris
