@@ -5,6 +5,7 @@
 // and runs the analysis passes, the pre-pass and the main pass each frame.
 #pragma once
 
+#include "diagnostics/PerfLog.h"
 #include "ffgl/QuickstartEffect.h"
 #include "targets/FieldSet.h"
 #include "targets/FrameStep.h"
@@ -104,6 +105,9 @@ private:
     std::string copyFragmentSource_; // the up-scaling blit's fragment stage
     fx::PoolSlot scaledSlot_;
     int scaledWidth_ = 0, scaledHeight_ = 0;
+
+    // performance log
+    fx::diag::PerfLog perfLog_;
 
     // frame history
     int historyCount_ = 0;

@@ -3,6 +3,7 @@
 #include "framework/FXBase.h"
 
 #include "FrameworkShaders.h"
+#include "diagnostics/PassTiming.h"
 #include "ffgl/Guards.h"
 #include "targets/TextureInputs.h"
 
@@ -51,23 +52,35 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
         return FF_FAIL;
 
     f.host = CurrentViewport();
+    perfLog_.Switch();
     f.renderScale = fx::RenderScale(ParamValue("Render_Scale", 0.0f), f.host.width, f.host.height);
     f.render = fx::RenderSize(f.host.width, f.host.height, f.renderScale);
     f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
     f.inertiaPreWanted = genericInertia_ &&
         static_cast<double>(f.render.width) * static_cast<double>(f.render.height) > fx::kInertiaPreFilterPixels;
 
+    using fx::diag::PassSlot;
+    fx::diag::BeginPassSlot(PassSlot::Stab);
     RunAnalysis();
     frameStep_.Update(GetHostTime());
     RunPhysics();
     SetViewport(f.host);
     OnAnalysisDone();
 
+    fx::diag::BeginPassSlot(PassSlot::Hist);
+    fx::diag::BeginPassSlot(PassSlot::Pre);
     if (preEnabled_)
         RunPrePass();
+    fx::diag::BeginPassSlot(PassSlot::State);
+    fx::diag::BeginPassSlot(PassSlot::Main);
     const bool scaled = RunMainPass();
+    fx::diag::BeginPassSlot(PassSlot::Blit);
     if (scaled)
         RunBlit();
+    fx::diag::BeginPassSlot(PassSlot::Debris);
+
+    fx::diag::ReportPassTimes();
+    perfLog_.Log(f.host.width, f.host.height, f.renderScale);
     return FF_SUCCESS;
 }
 
