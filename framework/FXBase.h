@@ -51,6 +51,7 @@ public:
     const fx::FieldSet& Fields() const { return fields_; }
     float FrameStepSeconds() const { return frameStep_.Seconds(); }
     float BarCounter() const { return barCounter_; }
+    bool PerfLogActive() const { return perfLog_.Active(); }
 
 protected:
     void EnablePre(float scale, double pixelBudget);
