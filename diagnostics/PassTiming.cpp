@@ -16,6 +16,7 @@ const bool kOn = platform::GetEnv("FX_PASS_TIMES").has_value();
 // Shared by every instance: hosts call all instances from one thread.
 struct PassTimes {
     bool made = false;
+    platform::GlContextKey context = nullptr; // the queries' context
     std::array<GLuint, kPassSlots> queries{};
     std::array<bool, kPassSlots> pending{};
     std::array<double, kPassSlots> sumsMs{};
@@ -49,9 +50,15 @@ void BeginPassSlot(PassSlot slot)
     if (!kOn)
         return;
     PassTimes& state = State();
-    if (!state.made) {
+    // Query names belong to one context: a host that renders in another
+    // (or made a new one) needs queries of its own there. The old ones go
+    // with their context.
+    if (!state.made || state.context != platform::CurrentGlContext()) {
         glGenQueries(kPassSlots, state.queries.data());
         state.made = true;
+        state.context = platform::CurrentGlContext();
+        state.pending.fill(false);
+        state.openSlot = -1;
     }
     EndOpenSlot(state);
     const int k = static_cast<int>(slot);

@@ -45,13 +45,19 @@ TEST(FxhostDiagnostics, FramesAreByteIdenticalWithBothDiagnosticsOnAndOff)
 TEST(FxhostDiagnostics, BenchPassesPrintsEveryGroupBesideTheFrameTime)
 {
     const ToolRun run = FxhostWith("-u FX_PASS_TIMES", std::string("bench '") + FX_PLUGIN_PATH +
-                                                            "' --sizes 32x18 --frames 1 --warmup 0 --passes");
+                                                            "' --sizes 32x18,48x27 --frames 1 --warmup 0 --passes");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("30 frames per size"), std::string::npos) << "timed frames in whole reports\n" << run.out;
     const std::regex header(R"(size +stab +fields +hist +pre +state +main +blit +debris +sum +frame ms)");
-    const std::regex row(R"(32x18( +\d+\.\d{3}){9} +\d+(\.\d+)?)");
     EXPECT_TRUE(std::regex_search(run.out, header)) << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, row)) << run.out;
+    // Each size renders in a context of its own: the mask field's time is
+    // measured in both.
+    for (const char* size : { "32x18", "48x27" }) {
+        const std::regex row(std::string(size) + R"( +\d+\.\d{3} +(\d+\.\d{3})( +\d+\.\d{3}){7} +\d+(\.\d+)?)");
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_search(run.out, fields, row)) << size << "\n" << run.out;
+        EXPECT_GT(std::stod(fields[1]), 0.0) << size << "\n" << run.out;
+    }
     EXPECT_EQ(run.err.find("passes ms:"), std::string::npos) << "the plug-in's lines are the tool's to read";
 }
 
