@@ -13,6 +13,8 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
+
 namespace fx::test {
 namespace {
 
@@ -27,9 +29,10 @@ double FakeClock()
     return now;
 }
 
+// One per process: ctest runs these tests side by side.
 fs::path Home()
 {
-    return fs::path(::testing::TempDir()) / "perf_log_home";
+    return fs::path(::testing::TempDir()) / ("perf_log_home_" + std::to_string(getpid()));
 }
 
 class PerfLogTest : public InProcessGlTest {
@@ -54,7 +57,11 @@ protected:
         start_ = gNow;
     }
 
-    void TearDown() override { unsetenv("FX_PERF"); }
+    void TearDown() override
+    {
+        unsetenv("FX_PERF");
+        fs::remove_all(Home());
+    }
 
     static fs::path Folder() { return Home() / "Documents" / "VyrFX"; }
     static fs::path LogFile() { return Folder() / "perf.log"; }
