@@ -5,6 +5,7 @@
 #include "framework/FXBase.h"
 
 #include "FrameworkShaders.h"
+#include "diagnostics/PassTiming.h"
 #include "passes/BodyPhysics.h"
 #include "passes/InputStabiliser.h"
 #include "passes/MaskField.h"
@@ -34,6 +35,7 @@ void FXBase::RunAnalysis()
     // Everything here still smooths with the previous frame's step; the
     // pipeline advances it afterwards, for the physics.
     RunStabilisation();
+    fx::diag::BeginPassSlot(fx::diag::PassSlot::Fields);
     RunMaskField();
     if (motionControls_)
         RunMotionField();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "debris/DebrisSystem.h"
+#include "diagnostics/PerfLog.h"
 #include "ffgl/QuickstartEffect.h"
 #include "targets/FieldSet.h"
 #include "targets/FrameStep.h"
@@ -52,6 +53,7 @@ public:
     float FrameStepSeconds() const { return frameStep_.Seconds(); }
     float BarCounter() const { return barCounter_; }
     const fx::debris::DebrisSystem& Debris() const { return debris_; }
+    bool PerfLogActive() const { return perfLog_.Active(); }
 
 protected:
     void EnablePre(float scale, double pixelBudget);
@@ -112,6 +114,9 @@ private:
     std::string copyFragmentSource_; // the up-scaling blit's fragment stage
     fx::PoolSlot scaledSlot_;
     int scaledWidth_ = 0, scaledHeight_ = 0;
+
+    // performance log
+    fx::diag::PerfLog perfLog_;
 
     // frame history
     int historyCount_ = 0;

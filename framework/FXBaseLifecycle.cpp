@@ -54,6 +54,7 @@ void FXBase::Clean()
 {
     ReleasePrograms();
     ReleaseTargets();
+    perfLog_.ReleaseGl();
     ResetBookkeeping();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/FXBase.h"
 
 #include "FrameworkShaders.h"
+#include "diagnostics/PassTiming.h"
 #include "ffgl/Guards.h"
 #include "targets/TextureInputs.h"
 
@@ -39,27 +40,40 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
         return FF_FAIL;
 
     f.host = fx::CurrentViewport();
+    perfLog_.Switch();
     f.renderScale = fx::RenderScale(ParamValue("Render_Scale", 0.0f), f.host.width, f.host.height);
     f.render = fx::RenderSize(f.host.width, f.host.height, f.renderScale);
     f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
     f.inertiaPreWanted = genericInertia_ &&
         static_cast<double>(f.render.width) * static_cast<double>(f.render.height) > fx::kInertiaPreFilterPixels;
 
+    using fx::diag::PassSlot;
+    fx::diag::BeginPassSlot(PassSlot::Stab);
     RunAnalysis();
     frameStep_.Update(GetHostTime());
     RunPhysics();
     fx::SetViewport(f.host);
     OnAnalysisDone();
 
+    fx::diag::BeginPassSlot(PassSlot::Hist);
+    fx::diag::BeginPassSlot(PassSlot::Pre);
     if (preEnabled_)
         RunPrePass();
+    fx::diag::BeginPassSlot(PassSlot::State);
+    fx::diag::BeginPassSlot(PassSlot::Main);
     const fx::debris::DebrisParams debris = ReadDebrisParams();
-    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) && debris_.Prepare(f.render, { f.host.width, f.host.height });
+    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
+        debris_.Prepare(f.render, { f.host.width, f.host.height });
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
+    fx::diag::BeginPassSlot(PassSlot::Blit);
+    if (scaled)
+        RunBlit();
+    fx::diag::BeginPassSlot(PassSlot::Debris);
     if (debrisOn)
         RunDebris(debris);
-    else if (scaled)
-        RunBlit();
+
+    fx::diag::ReportPassTimes();
+    perfLog_.Log(f.host.width, f.host.height, f.renderScale);
     return FF_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the include arrows running one way:
 #   effect -> framework -> passes, debris -> targets -> ffgl -> platform
+#   framework -> diagnostics -> targets, ffgl, platform
 # Each folder below may include only what lies beneath it.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -14,6 +15,7 @@ declare -A forbidden=(
   [targets]="passes debris framework effect plugin"
   [passes]="debris framework effect plugin"
   [debris]="passes framework effect plugin"
+  [diagnostics]="passes debris framework effect plugin"
   [framework]="effect plugin"
 )
 

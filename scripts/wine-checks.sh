@@ -7,7 +7,10 @@
 #  - render: a short clip of the synthetic dancer gives the same frames as
 #    the Linux library's (both run on Mesa's llvmpipe, so within a step or two);
 #  - lifecycle: two instances in one context, added and removed three times;
-#  - files that are no plug-in are refused with a message, not a crash.
+#  - files that are no plug-in are refused with a message, not a crash;
+#  - the performance log: with a "perf_on" marker in the Wine user's
+#    documents folder, at a path with a non-ASCII letter, the DLL writes
+#    its lines into perf.log beside it.
 # Xvfb, the wineserver and the prefix are this script's own and are gone
 # when it ends, whether the checks pass or not (scripts/wine-session.sh).
 #
@@ -118,12 +121,35 @@ checkRefusals() {
     expectRefusal "$windowsHost" "does not export plugMain"
 }
 
+# The documents folder the shell reports, moved to a path with a non-ASCII
+# letter; frames for more than the log's 5-second window.
+checkPerfLog() {
+  local documents="$work/Dökumente"
+  mkdir -p "$documents/VyrFX"
+  : >"$documents/VyrFX/perf_on"
+  LC_ALL=C.UTF-8 wineRun 60 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+    /v Personal /t REG_EXPAND_SZ /d "$(windowsPath "$documents")" /f >/dev/null || return 1
+  local started=$SECONDS
+  until [[ -s "$documents/VyrFX/perf.log" ]] || ((SECONDS - started > 120)); do
+    LC_ALL=C.UTF-8 wineRun 300 "$windowsHost" bench "$(windowsPath "$windowsPlugin")" --sizes 64x36 --frames 40 \
+      --warmup 0 >/dev/null 2>&1 || return 1
+  done
+  if [[ ! -s "$documents/VyrFX/perf.log" ]]; then
+    say "no perf.log in $documents/VyrFX"
+    return 1
+  fi
+  sed 's/^/  /' "$documents/VyrFX/perf.log"
+  grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  Vyr Vexlorimar       64x36    scale 100% +[0-9.]+ fps  gpu +-?[0-9.]+ ms' \
+    "$documents/VyrFX/perf.log"
+}
+
 start=$SECONDS
 wineSessionStart
 runCheck "info under Wine equals info on Linux" checkInfo
 runCheck "Wine frames match Linux frames within $frameTolerance" checkRender
 runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
+runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then
   failures+=("Wine processes left running")

@@ -8,7 +8,7 @@ constexpr int kMaxFrames = 100000;
 
 const CommandLineShape kBenchShape{
     {"--sizes", "--frames", "--warmup", "--seed", "--set"},
-    {},
+    {"--passes"},
 };
 
 // "1280x720,1920x1080": at least one size, no empty entries.
@@ -62,6 +62,8 @@ std::optional<BenchOptions> ParseBenchOptions(const std::vector<std::string>& ar
     for (const auto& [option, value] : line->values)
         if (!Apply(options, option, value, error))
             return std::nullopt;
+    for (const std::string& flag : line->flags)
+        options.passes = options.passes || flag == "--passes";
     return options;
 }
 

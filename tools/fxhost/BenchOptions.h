@@ -17,6 +17,9 @@ struct BenchOptions {
     int warmupFrames = 3; // untimed frames before them, per size
     std::uint32_t seed = 1;
     std::vector<ParameterAssignment> assignments;
+    // The plug-in's own time per group of passes (FX_PASS_TIMES); the timed
+    // frames then come in whole reports of 30.
+    bool passes = false;
 };
 
 // The host clock of the benchmark: a live host's frame rate.

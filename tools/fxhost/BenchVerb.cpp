@@ -6,6 +6,7 @@
 #include "tools/fxhost/BenchStatistics.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/LoadedPlugin.h"
+#include "tools/fxhost/PassTimes.h"
 #include "tools/fxhost/PluginSurvey.h"
 #include "tools/fxhost/RenderSession.h"
 #include "tools/fxhost/TextTable.h"
@@ -34,6 +35,7 @@ struct SizeResult {
     Spread wall;
     std::optional<Spread> gpu; // when every frame had a GPU time
     bool autoScaled = false;
+    std::optional<PassBreakdown> passes; // with --passes, when the plug-in printed its times
 };
 
 double Pixels(FrameSize size) { return static_cast<double>(size.width) * static_cast<double>(size.height); }
@@ -78,13 +80,28 @@ bool IsSoftwareRenderer(const std::string& description)
     return false;
 }
 
+int RoundUp(int count, int multiple) { return (count + multiple - 1) / multiple * multiple; }
+
 // The warm-up frames, then the timed ones, of the synthetic performer
-// moving on a 60 fps host clock.
-bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize size, std::vector<double>& wall,
-    std::vector<double>& gpu, std::string& error)
+// moving on a 60 fps host clock. With --passes the plug-in reports every 30
+// frames it finished since it loaded (`pluginFrames`): the warm-up is
+// stretched so that its reports cover timed frames only, and the timed
+// frames come in whole reports.
+bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize size, long& pluginFrames,
+    SizeResult& result, std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
 {
-    const int total = options.warmupFrames + options.frames;
+    int warmup = options.warmupFrames;
+    int timed = options.frames;
+    if (options.passes) {
+        warmup += static_cast<int>((kPassReportFrames - (pluginFrames + warmup) % kPassReportFrames) % kPassReportFrames);
+        timed = RoundUp(timed, kPassReportFrames);
+    }
+    const int total = warmup + timed;
+    std::optional<StderrCapture> capture;
     imageio::RgbaImage input{size.width, size.height, {}};
+    // The warm-up's reports are caught too, or they would land among the tables.
+    if (options.passes)
+        capture.emplace();
     for (int frame = 0; frame < total; ++frame) {
         const HostClock clock = HostClockAt(frame, kBenchFps, 120);
         input.pixels = imageio::SyntheticPerformer(size.width, size.height, clock.seconds, options.seed);
@@ -93,13 +110,41 @@ bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize s
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
-        if (frame < options.warmupFrames)
+        ++pluginFrames;
+        if (frame < warmup)
             continue;
         wall.push_back(times.pluginMs);
         if (times.gpuMs)
             gpu.push_back(*times.gpuMs);
     }
+    if (capture)
+        result.passes = AveragePassLines(capture->Finish(), timed / kPassReportFrames);
     return true;
+}
+
+// With --passes: where the frame's GPU time went, group by group, beside
+// the frame's own time.
+void PrintPasses(const std::vector<SizeResult>& results)
+{
+    std::vector<std::string> header{"size"};
+    for (const char* name : kPassGroupNames)
+        header.push_back(name);
+    header.push_back("sum");
+    header.push_back("frame ms");
+    TextTable table(header);
+    for (const SizeResult& result : results) {
+        std::vector<std::string> row{SizeText(result.size)};
+        double sum = 0;
+        for (std::size_t group = 0; group < kPassGroups; ++group) {
+            const double ms = result.passes ? result.passes->ms[group] : 0.0;
+            sum += ms;
+            row.push_back(result.passes ? Fixed(ms, 3) : "n/a");
+        }
+        row.push_back(result.passes ? Fixed(sum, 3) : "n/a");
+        row.push_back(Ms(result.wall.median));
+        table.AddRow(row);
+    }
+    table.Print(std::cout, "  ");
 }
 
 void PrintTimes(const std::vector<SizeResult>& results)
@@ -155,6 +200,9 @@ int RunBench(const std::vector<std::string>& arguments)
 
     // The same frames every run, whatever speed they render at.
     UseHostClock();
+    if (options.passes)
+        SwitchOnPassTiming();
+    long pluginFrames = 0;
     const std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(options.pluginPath, error);
     if (!loaded)
         return Failure(verb, error);
@@ -182,10 +230,13 @@ int RunBench(const std::vector<std::string>& arguments)
 
         std::vector<double> wall;
         std::vector<double> gpu;
-        if (!TimeFrames(options, *session, size, wall, gpu, error))
+        SizeResult result;
+        if (!TimeFrames(options, *session, size, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
-        SizeResult result{size, Summarise(wall), std::nullopt,
-            Pixels(size) > kAutoScaleAbovePixels && RenderScaleIsAuto(loaded->Plugin(), survey, session->Instance())};
+        result.size = size;
+        result.wall = Summarise(wall);
+        result.autoScaled =
+            Pixels(size) > kAutoScaleAbovePixels && RenderScaleIsAuto(loaded->Plugin(), survey, session->Instance());
         if (gpu.size() == wall.size())
             result.gpu = Summarise(gpu);
         results.push_back(result);
@@ -197,7 +248,8 @@ int RunBench(const std::vector<std::string>& arguments)
     std::cout << "fxhost bench: " << loaded->Info().name << " (" << loaded->Path() << ")\n"
               << "GL: " << renderer << "\n"
               << "Time of one process request, wall clock from a glFinish before it to one after it; "
-              << Counted(options.frames, "frame") << " per size after "
+              << Counted(options.passes ? RoundUp(options.frames, kPassReportFrames) : options.frames, "frame")
+              << " per size after " << (options.passes ? "at least " : "")
               << Counted(options.warmupFrames, "warm-up frame") << ".\n\n";
     PrintTimes(results);
     std::cout << '\n';
@@ -210,6 +262,12 @@ int RunBench(const std::vector<std::string>& arguments)
             break;
         }
     PrintGpuNote(results, IsSoftwareRenderer(renderer));
+    if (options.passes) {
+        std::cout << "\nGPU ms per frame in each group of passes (the plug-in's own time-elapsed queries,\n"
+                     "averaged over every 30 timed frames), beside the median frame time above.\n"
+                     "The plug-in waits for these results at the end of every frame.\n\n";
+        PrintPasses(results);
+    }
     return std::cout.good() ? kExitOk : kExitFailure;
 }
 

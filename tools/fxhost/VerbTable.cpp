@@ -78,7 +78,7 @@ const std::vector<Verb>& AllVerbs()
             "Layout: 5 cells wide, one row per parameter; cells 4 pixels apart, each with a\n"
             "caption strip below it 11 pixels high (22 from a cell width of 160 up).\n",
             RunSheet},
-        {"bench", "PLUGIN [--sizes WxH,...] [--frames N] [--warmup K] [--set NAME=VALUE]...",
+        {"bench", "PLUGIN [--sizes WxH,...] [--frames N] [--warmup K] [--set NAME=VALUE]... [--passes]",
             "time the process request at a few output sizes",
             "Renders the synthetic dancer at each size (default 1280x720,1920x1080,\n"
             "3840x2160,7680x4320) in a fresh instance: K warm-up frames (default 3), then N\n"
@@ -98,6 +98,9 @@ const std::vector<Verb>& AllVerbs()
             "  --warmup K        untimed frames before them\n"
             "  --seed S          picks the synthetic dancer (default 1)\n"
             "  --set NAME=VALUE  a setting for every size; repeatable, as for render\n"
+            "  --passes          also the plug-in's GPU time per group of passes: sets\n"
+            "                    FX_PASS_TIMES before loading it and averages the lines it\n"
+            "                    prints every 30 frames; timed frames become whole 30s\n"
             "\n"
             "Progress goes to stderr, the tables to stdout.\n",
             RunBench},
