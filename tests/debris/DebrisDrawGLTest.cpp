@@ -3,9 +3,11 @@
 // against the reference, and valid colour whatever the uniforms hold.
 #include "tests/debris/DebrisDrawFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 
 namespace fx::test {
 namespace {
@@ -183,6 +185,46 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, DebrisShapeTable,
         // Values outside the table's shapes draw Digital squares.
         ShapeCase{ "TwelveIsDigital", debris::kDigital, 12 }, ShapeCase{ "NegativeIsDigital", debris::kFragment, -3 }),
     [](const ::testing::TestParamInfo<ShapeCase>& param) { return std::string(param.param.name); });
+
+// 96 live pieces of every age, size, speed and depth scattered over the
+// frame, many overlapping, some low enough to cast floor shadows.
+debrisref::Pieces Crowd(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    debrisref::Pieces pieces{};
+    for (Piece& p : pieces) {
+        p = LivePiece(-0.1f + 1.2f * unit(random), -0.05f + 1.1f * unit(random), 0.004f + 0.05f * unit(random),
+            97.0f * unit(random));
+        p.vx = 2.0f * unit(random) - 1.0f;
+        p.vy = 2.0f * unit(random) - 1.0f;
+        p.life = unit(random) < 0.1f ? 0.0f : unit(random);
+        p.ang = 6.28f * unit(random);
+        p.tilt = 6.28f * unit(random);
+        p.z = 1.6f * unit(random) - 0.6f;
+    }
+    return pieces;
+}
+
+// The plug-in visits per pixel only the pieces of its tile's mask; it must
+// draw what visiting all 96 draws, in the same order, at every tile border.
+TEST_F(DebrisDrawGLTest, PiecesLookedUpPerTileDrawWhatEveryPieceDraws)
+{
+    for (const int row : { debris::kFragment, debris::kLeafPaper, debris::kWater, debris::kGasFire, debris::kLight,
+             debris::kSparks, debris::kDigital }) {
+        DebrisScene scene = MixedScene(debris::kMaterialPresets[row]);
+        scene.pieces = Crowd(11u + static_cast<unsigned>(row));
+        // An odd size, so the last row and column of tiles are partial.
+        const FloatImage tiled = Draw(scene, 150, 86);
+        const FloatImage every = Draw(scene, 150, 86, Pieces::Every);
+        float worst = 0.0f;
+        for (int y = 0; y < 86; ++y)
+            for (int x = 0; x < 150; ++x)
+                for (std::size_t c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::fabs(tiled.At(x, y)[c] - every.At(x, y)[c]));
+        EXPECT_LE(worst, 1.0f / 255.0f) << "row " << row;
+    }
+}
 
 TEST_F(DebrisDrawGLTest, NonNumbersInAnyUniformStillGiveValidColour)
 {
