@@ -51,8 +51,12 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     fx::SetViewport(f.host);
     OnAnalysisDone();
 
+    if (historyCount_ > 0)
+        RunHistoryCapture();
     if (preEnabled_)
         RunPrePass();
+    if (stateEnabled_)
+        RunStatePasses();
     const fx::debris::DebrisParams debris = ReadDebrisParams();
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) && debris_.Prepare(f.render);
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
@@ -178,6 +182,7 @@ bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
         { "revealField", 6, RevealTexture() },
         { "inertiaField", 15, genericInertia_ && f.inertiaPreWanted ? fields_.inertia.Texture() : 0 },
     });
+    AddMemoryInputs(inputs);
     if (brand_)
         OnBrandBind(shader.GetGLID());
     OnBeforeMainDraw();
