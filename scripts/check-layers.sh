@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keeps the include arrows running one way:
-#   effect -> framework -> passes, debris -> targets -> ffgl -> platform
+#   effect, examples -> framework -> passes, debris -> targets -> ffgl -> platform
 # Each folder below may include only what lies beneath it.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -9,12 +9,14 @@ cd "$repoRoot"
 
 # folder: the project folders its sources must not include
 declare -A forbidden=(
-  [platform]="ffgl targets passes debris framework effect plugin"
-  [ffgl]="targets passes debris framework effect plugin"
-  [targets]="passes debris framework effect plugin"
-  [passes]="debris framework effect plugin"
-  [debris]="passes framework effect plugin"
-  [framework]="effect plugin"
+  [platform]="ffgl targets passes debris framework effect examples plugin"
+  [ffgl]="targets passes debris framework effect examples plugin"
+  [targets]="passes debris framework effect examples plugin"
+  [passes]="debris framework effect examples plugin"
+  [debris]="passes framework effect examples plugin"
+  [framework]="effect examples plugin"
+  [effect]="examples plugin"
+  [examples]="effect plugin"
 )
 
 failed=0
