@@ -11,10 +11,13 @@
 #include "targets/FieldSet.h"
 #include "targets/FrameStep.h"
 #include "framework/FrameValues.h"
+#include "targets/MemoryTargets.h"
 #include "targets/RenderTarget.h"
 #include "targets/TargetPair.h"
 #include "targets/TargetPool.h"
+#include "targets/TextureInputs.h"
 
+#include <array>
 #include <string>
 
 class FXBase : public ffglqs::Effect {
@@ -54,6 +57,12 @@ public:
     float BarCounter() const { return barCounter_; }
     const fx::debris::DebrisSystem& Debris() const { return debris_; }
     bool PerfLogActive() const { return perfLog_.Active(); }
+    const fx::HistorySlots& History() const { return history_; }
+    int HistoryCursor() const { return historyCursor_; }
+    bool HistoryProgramBuilt() const { return historyProgram_.IsReady(); }
+    const fx::StatePair& State() const { return state_; }
+    float StateDt() const { return stateDt_; }
+    bool StateProgramBuilt() const { return stateProgram_.IsReady(); }
 
 protected:
     void EnablePre(float scale, double pixelBudget);
@@ -88,6 +97,12 @@ private:
     void RunMotionField();
     void RunPhysics();
     void RunPrePass();
+    void RunHistoryCapture();
+    void DrawHistoryCapture(const fx::RenderTarget& slot);
+    void RunStatePasses();
+    // Units 8 to 12 of the main pass: the state pair's newest member and the
+    // history slots, newest first, with their uniforms.
+    void AddMemoryInputs(fx::ScopedTextureInputs& inputs);
     fx::debris::DebrisParams ReadDebrisParams() const;
     // Into the debris colour target when given, else the scaled target or the
     // host's framebuffer; true when it drew into the scaled target.
@@ -123,9 +138,10 @@ private:
     float historyScale_ = 0.5f;
     float historyInterval_ = 0.1f;
     ffglex::FFGLShader historyProgram_;
+    fx::HistorySlots history_;
     int historyCursor_ = 0;
-    int historyWidth_ = 0, historyHeight_ = 0;
     double lastHistoryCapture_ = -1.0;
+    std::array<double, fx::HistorySlots::kMaxSlots> historySlotTimes_{};
 
     // pre-pass
     bool preEnabled_ = false;
@@ -142,8 +158,9 @@ private:
     int stateIterations_ = 1;
     std::string stateProgramText_;
     ffglex::FFGLShader stateProgram_;
-    int stateWidth_ = 0, stateHeight_ = 0;
+    fx::StatePair state_;
     double lastStateTime_ = -1.0;
+    float stateDt_ = fx::FrameStep::kDefault;
 
     // motion field
     bool motionReveal_ = false;

@@ -25,16 +25,13 @@ FFResult FXBase::Init()
 
 bool FXBase::BuildFrameworkPrograms()
 {
-    const std::string historyCapture = "#version 410 core\nin vec2 uv;\nout vec4 fragColor;\n"
-                                       "uniform sampler2D inputTexture;\nuniform vec2 maxUV;\n"
-                                       "void main() { fragColor = texture( inputTexture, uv * maxUV ); }\n";
     const ProgramBuild table[] = {
         { &maskProgram_, true, VertexStage::Passthrough, glsl::mask_fs },
         { &blurProgram_, true, VertexStage::Passthrough, glsl::blur_fs },
         { &motionProgram_, motionControls_, VertexStage::Passthrough, glsl::motion_field_fs },
         { &stateProgram_, stateEnabled_, VertexStage::Effect, stateEnabled_ ? WrapFragment(stateProgramText_) : "" },
         { &preProgram_, preEnabled_, VertexStage::Effect, preEnabled_ ? WrapFragment(preProgramText_) : "" },
-        { &historyProgram_, historyCount_ > 0, VertexStage::Passthrough, historyCapture },
+        { &historyProgram_, historyCount_ > 0, VertexStage::Passthrough, glsl::history_capture_fs },
         { &physicsProgram_, true, VertexStage::Passthrough, glsl::physics_fs },
         { &alphaStabiliserProgram_, true, VertexStage::Passthrough, glsl::alpha_stabiliser_fs },
         { &channelStabiliserProgram_, true, VertexStage::Passthrough, glsl::channel_stabiliser_fs },
@@ -64,6 +61,8 @@ void FXBase::ReleaseTargets()
     stabilised_.Release();
     reveal_.Release();
     preTarget_.Release();
+    history_.Release();
+    state_.Release();
     scaledSlot_.Release();
     debris_.Release();
 }
@@ -83,9 +82,7 @@ void FXBase::ReleasePrograms()
 void FXBase::ResetBookkeeping()
 {
     scaledWidth_ = scaledHeight_ = 0;
-    historyWidth_ = historyHeight_ = 0;
     preWidth_ = preHeight_ = 0;
-    stateWidth_ = stateHeight_ = 0;
     stabilisedWidth_ = stabilisedHeight_ = 0;
     historyCursor_ = 0;
     lastHistoryCapture_ = -1.0;

@@ -56,10 +56,14 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     OnAnalysisDone();
 
     fx::diag::BeginPassSlot(PassSlot::Hist);
+    if (historyCount_ > 0)
+        RunHistoryCapture();
     fx::diag::BeginPassSlot(PassSlot::Pre);
     if (preEnabled_)
         RunPrePass();
     fx::diag::BeginPassSlot(PassSlot::State);
+    if (stateEnabled_)
+        RunStatePasses();
     fx::diag::BeginPassSlot(PassSlot::Main);
     const fx::debris::DebrisParams debris = ReadDebrisParams();
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
@@ -192,6 +196,7 @@ bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
         { "revealField", 6, RevealTexture() },
         { "inertiaField", 15, genericInertia_ && f.inertiaPreWanted ? fields_.inertia.Texture() : 0 },
     });
+    AddMemoryInputs(inputs);
     if (brand_)
         OnBrandBind(shader.GetGLID());
     OnBeforeMainDraw();

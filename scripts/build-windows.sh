@@ -14,4 +14,6 @@ if [[ -n "${FX_GLEW_SOURCE_DIR:-}" ]]; then
 fi
 cmake --preset windows "${glewArgs[@]}" "$@"
 cmake --build --preset windows --parallel "$buildJobs"
-bash scripts/check-dll.sh build/windows/plugin/VyrVexlorimar.dll
+for dll in build/windows/plugin/VyrVexlorimar.dll build/windows/examples/*/Vyr*.dll; do
+  bash scripts/check-dll.sh "$dll"
+done

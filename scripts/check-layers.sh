@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keeps the include arrows running one way:
-#   effect -> framework -> passes, debris -> targets -> ffgl -> platform
+#   effect, examples -> framework -> passes, debris -> targets -> ffgl -> platform
 #   framework -> diagnostics -> targets, ffgl, platform
 # Each folder below may include only what lies beneath it.
 set -euo pipefail
@@ -10,13 +10,15 @@ cd "$repoRoot"
 
 # folder: the project folders its sources must not include
 declare -A forbidden=(
-  [platform]="ffgl targets passes debris framework effect plugin"
-  [ffgl]="targets passes debris framework effect plugin"
-  [targets]="passes debris framework effect plugin"
-  [passes]="debris framework effect plugin"
-  [debris]="passes framework effect plugin"
-  [diagnostics]="passes debris framework effect plugin"
-  [framework]="effect plugin"
+  [platform]="ffgl targets passes debris diagnostics framework effect examples plugin"
+  [ffgl]="targets passes debris diagnostics framework effect examples plugin"
+  [targets]="passes debris diagnostics framework effect examples plugin"
+  [passes]="debris diagnostics framework effect examples plugin"
+  [debris]="passes diagnostics framework effect examples plugin"
+  [diagnostics]="passes debris framework effect examples plugin"
+  [framework]="effect examples plugin"
+  [effect]="examples plugin"
+  [examples]="effect plugin"
 )
 
 failed=0

@@ -20,6 +20,9 @@ step "setup: packages and GLEW source" bash scripts/setup-debian.sh
 step "include layers" bash scripts/check-layers.sh
 step "build Linux (build/linux)" bash scripts/build-linux.sh linux
 step "check Linux plug-in exports" bash scripts/check-so.sh build/linux/plugin/VyrVexlorimar.so
+for so in build/linux/examples/*/Vyr*.so; do
+  step "check example plug-in exports ($(basename "$so"))" bash scripts/check-so.sh "$so"
+done
 step "test Linux" ctest --preset linux
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh

@@ -88,4 +88,12 @@ Size PreSize(Size render, int64_t rawRenderHeight, const PreConfig& config)
     return FitToBudget(pre, std::max(4096.0, config.pixelBudget), 8);
 }
 
+Size MemorySize(int64_t width, int64_t height, float scale)
+{
+    const double s = static_cast<double>(scale);
+    const int64_t w = std::max<int64_t>(8, RoundHalfAway(static_cast<double>(width) * s));
+    const int64_t h = std::max<int64_t>(8, RoundHalfAway(static_cast<double>(height) * s));
+    return FitToBudget({ ClampToInt(w), ClampToInt(h) }, kMemoryPixelBudget, 8);
+}
+
 } // namespace fx

@@ -42,6 +42,12 @@ struct PreConfig {
 // render height when smaller), at most the pixel budget.
 Size PreSize(Size render, int64_t rawRenderHeight, const PreConfig& config);
 
+// The frame history's and the state pair's size: the host viewport times the
+// configured scale, each side at least 8, at most 2 073 600 pixels (one
+// 1920 x 1080 frame) whatever the output.
+constexpr double kMemoryPixelBudget = 2073600.0;
+Size MemorySize(int64_t width, int64_t height, float scale);
+
 // Rounds half away from zero, saturating at the int range.
 int64_t RoundHalfAway(double value);
 

@@ -27,7 +27,7 @@ namespace fx::fxhost {
 namespace {
 
 struct SweptParameter {
-    const char* name;
+    std::string name;
     std::vector<float> values;
 };
 
@@ -44,6 +44,28 @@ const std::vector<SweptParameter>& Sweep()
         {"Gloss", {0.0f, 0.5f, 1.0f}},
         {"Volume_3D", {0.0f, 0.5f, 1.0f}},
     };
+    return sweep;
+}
+
+// Another effect's sheet: its own ranged controls, those it declares before
+// the framework's first option (Motion_Mode or later), at most six, each at
+// the ends and the middle of its range; and the studio 3D stage when it has
+// one, because that is what an author builds it for.
+std::vector<SweptParameter> OwnSweep(const PluginSurvey& survey)
+{
+    std::vector<SweptParameter> sweep;
+    std::vector<std::pair<std::string, RangeStruct>> picked;
+    for (const ParameterDescription& parameter : survey.parameters) {
+        if (parameter.type == FF_TYPE_OPTION)
+            break;
+        if (parameter.type == FF_TYPE_STANDARD && parameter.name && parameter.range && picked.size() < 6)
+            picked.emplace_back(*parameter.name, *parameter.range);
+    }
+    for (const ParameterDescription& parameter : survey.parameters)
+        if (parameter.name && *parameter.name == "Studio_3D" && parameter.range)
+            picked.emplace_back(*parameter.name, *parameter.range);
+    for (const auto& [name, range] : picked)
+        sweep.push_back({name, {range.min, 0.5f * (range.min + range.max), range.max}});
     return sweep;
 }
 
@@ -82,12 +104,13 @@ CellClip MakeCellClip(const SheetOptions& options)
 
 // The swept values as settings, row by row; fails when the plug-in lacks
 // one of the parameters or refuses a value.
-int ResolveSweep(const Verb& verb, const PluginSurvey& survey, std::vector<std::vector<ParameterSetting>>& rows)
+int ResolveSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<SweptParameter>& sweep,
+    std::vector<std::vector<ParameterSetting>>& rows)
 {
     rows.clear();
-    for (const SweptParameter& parameter : Sweep()) {
+    for (const SweptParameter& parameter : sweep) {
         if (!FindParameter(survey, parameter.name))
-            return Failure(verb, std::string("the plug-in has no parameter '") + parameter.name +
+            return Failure(verb, "the plug-in has no parameter '" + parameter.name +
                     "', which the sheet sweeps");
         std::vector<ParameterAssignment> assignments;
         for (const float value : parameter.values)
@@ -134,8 +157,14 @@ int RunSheet(const std::vector<std::string>& arguments)
     std::vector<ParameterSetting> common;
     if (const int result = ResolveAssignments(verb, survey, options.assignments, common); result != kExitOk)
         return result;
+    // The look's own sweep when the plug-in has its controls, else the plug-in's.
+    const bool ownLook = std::all_of(Sweep().begin(), Sweep().end(),
+        [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
+    const std::vector<SweptParameter> sweep = ownLook ? Sweep() : OwnSweep(survey);
+    if (sweep.empty())
+        return Failure(verb, "the plug-in has no ranged parameter to sweep");
     std::vector<std::vector<ParameterSetting>> rows;
-    if (const int result = ResolveSweep(verb, survey, rows); result != kExitOk)
+    if (const int result = ResolveSweep(verb, survey, sweep, rows); result != kExitOk)
         return result;
 
     std::size_t columns = 0;
@@ -166,7 +195,7 @@ int RunSheet(const std::vector<std::string>& arguments)
         if (!options.quiet) {
             char took[32];
             std::snprintf(took, sizeof took, " (%.1f s)", SecondsSince(rowStart));
-            std::cerr << "fxhost sheet: " << Sweep()[row].name << " done" << took << '\n';
+            std::cerr << "fxhost sheet: " << sweep[row].name << " done" << took << '\n';
         }
     }
 
