@@ -15,7 +15,9 @@ class DocumentsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home_ = fs::path(::testing::TempDir()) / "documents_folder_home";
+        // One home per test: ctest runs the tests of this suite side by side.
+        home_ = fs::path(::testing::TempDir()) /
+            (std::string("documents_folder_home_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home_);
         fs::create_directories(home_ / ".config");
         setenv("HOME", home_.c_str(), 1);
