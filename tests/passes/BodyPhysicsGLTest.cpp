@@ -394,6 +394,21 @@ const PhysicsCase kPhysicsCases[] = {
         [](int x, int) { return x < 32 ? Rgba{ 1.0f, 1.0f, 1.0f, -3.0f } : Rgba{ 0.0f, 0.0f, 0.0f, 0.0f }; },
         [](int x, int) { return x < 32 ? Rgba{ 0.0f, 0.0f, 0.0f, 0.0f } : Rgba{ 0.4f, -0.2f, 0.0f, 0.0f }; },
         [](int x, int) { return x < 32 ? Rgba{ 0.0f, 0.0f, 1.0f, -3.0f } : Rgba{ 0.0f, 0.0f, 0.0f, 0.0f }; } },
+    { "the spread reaches 2.5 texels round",
+        // Velocities curved across x, so the ring's mean depends on its radius;
+        // the signal flat as above.
+        [](int x, int) {
+            const float g = (static_cast<float>(x) + 0.5f) * kU;
+            return Rgba{ g, g, g, -3.0f * g };
+        },
+        [](int x, int y) {
+            const float u = (static_cast<float>(x) + 0.5f) * kU - 0.5f, v = (static_cast<float>(y) + 0.5f) * kV - 0.5f;
+            return Rgba{ 40.0f * u * u, -20.0f * v * v, 0.0f, 0.0f };
+        },
+        [](int x, int) {
+            const float g = (static_cast<float>(x) + 0.5f) * kU;
+            return Rgba{ 0.0f, 0.0f, g, -3.0f * g };
+        } },
 };
 
 FloatImage Fill(const TexelFn& fn)
