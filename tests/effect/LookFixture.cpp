@@ -48,19 +48,10 @@ void LookTest::TearDown()
     }
 }
 
-void LookTest::Set(const std::map<std::string, float>& values)
+void LookTest::Set(const std::map<std::string, float>& values, FFInstanceID target)
 {
-    const FFUInt32 count = Host().GetParameterCount();
-    for (const auto& [name, value] : values) {
-        bool found = false;
-        for (FFUInt32 i = 0; i < count && !found; ++i) {
-            if (Host().GetParameterName(i) == name) {
-                ASSERT_EQ(Host().SetParameter(instance, i, value), FF_SUCCESS) << name;
-                found = true;
-            }
-        }
-        ASSERT_TRUE(found) << "no parameter " << name;
-    }
+    for (const auto& [name, value] : values)
+        ASSERT_EQ(Host().SetParameter(target ? target : instance, ParameterIndex(name), value), FF_SUCCESS) << name;
 }
 
 Picture LookTest::Render(const std::vector<std::uint8_t>& input, double time, int frames)

@@ -33,8 +33,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Sets parameters by name for the next frames.
-    void Set(const std::map<std::string, float>& values);
+    // Sets parameters by name for the next frames of `target` (the fixture's instance by default).
+    void Set(const std::map<std::string, float>& values, FFInstanceID target = nullptr);
     // Runs `frames` frames at host time `time`, `time + 1/30`, ... and returns the last output.
     Picture Render(const std::vector<std::uint8_t>& input, double time = 1.0, int frames = 4);
     // One frame per input, 1/30 s apart from `time`, through `target`; returns the last output.

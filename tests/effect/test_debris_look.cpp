@@ -6,15 +6,6 @@
 namespace fx::test {
 namespace {
 
-FFUInt32 ParameterIndex(const std::string& name)
-{
-    for (FFUInt32 i = 0; i < Host().GetParameterCount(); ++i)
-        if (Host().GetParameterName(i) == name)
-            return i;
-    ADD_FAILURE() << "no parameter " << name;
-    return 0;
-}
-
 std::vector<std::vector<std::uint8_t>> PerformerFrames(int width, int height, int count)
 {
     std::vector<std::vector<std::uint8_t>> frames;

@@ -91,7 +91,6 @@ TEST_F(LookTest, SpeedZeroHoldsTheLiquidAndOnlySparklesChange)
 // has no displacement, so Inertia changes nothing there.
 TEST_F(LookTest, TheLookRidesTheBodyWithInertia)
 {
-    constexpr FFUInt32 kInertia = 18;
     std::vector<std::vector<std::uint8_t>> moving, resting;
     for (int i = 0; i < 16; ++i) {
         moving.push_back(DiscFigure(kWidth, kHeight, 0.3f + 0.025f * static_cast<float>(std::min(i, 12)), 0.3f));
@@ -102,8 +101,8 @@ TEST_F(LookTest, TheLookRidesTheBodyWithInertia)
         FFInstanceID fixedInstance = Host().InstantiateGl(Viewport(kWidth, kHeight));
         FFInstanceID ridingInstance = Host().InstantiateGl(Viewport(kWidth, kHeight));
         EXPECT_TRUE(fixedInstance && ridingInstance);
-        EXPECT_EQ(Host().SetParameter(fixedInstance, kInertia, 0.0f), FF_SUCCESS);
-        EXPECT_EQ(Host().SetParameter(ridingInstance, kInertia, 2.0f), FF_SUCCESS);
+        Set({ { "Inertia", 0.0f } }, fixedInstance);
+        Set({ { "Inertia", 2.0f } }, ridingInstance);
         const Picture fixed = RenderSequence(fixedInstance, inputs, 3.0);
         const Picture riding = RenderSequence(ridingInstance, inputs, 3.0);
         Host().DeinstantiateGl(fixedInstance);

@@ -20,7 +20,7 @@ TEST_F(LookTest, MotionModeShowsTheEffectWhereThePerformerMoves)
     const Picture everywhere = RenderSequence(instance, frames, 2.0); // "No Motion"
     FFInstanceID revealing = Host().InstantiateGl(Viewport(kWidth, kHeight));
     ASSERT_NE(revealing, nullptr);
-    ASSERT_EQ(Host().SetParameter(revealing, 9, 1.0f), FF_SUCCESS); // Motion_Mode "Motion"
+    Set({ { "Motion_Mode", 1.0f } }, revealing); // "Motion"
     const Picture out = RenderSequence(revealing, frames, 2.0);
     EXPECT_EQ(Host().DeinstantiateGl(revealing), FF_SUCCESS);
     const std::vector<std::uint8_t>& last = frames.back();

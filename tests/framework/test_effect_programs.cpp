@@ -45,6 +45,26 @@ TEST_F(EffectPrograms, TheEffectItselfBuildsItsProgramTable)
     EXPECT_EQ(CompilesOfInit(effect), 9u);
 }
 
+// What the effect hands the framework besides its parameters and its text:
+// a pre-pass at half scale within one 1920 x 1080 frame of pixels, no studio
+// 3D stage, Auto debris as the Viscous preset, the keyed figure as the body,
+// and the framework's own groups, which its text leaves on.
+TEST_F(EffectPrograms, TheEffectsConstructorSettings)
+{
+    TESK_Vexlorimar effect;
+    EXPECT_TRUE(effect.PreEnabled());
+    EXPECT_EQ(effect.PreScale(), 0.5f);
+    EXPECT_EQ(effect.PrePixelBudget(), 2073600.0);
+    EXPECT_EQ(effect.GetParam("Studio_3D"), nullptr);
+    EXPECT_EQ(effect.AutoMaterial(), 4);
+    ASSERT_NE(effect.GetParam("Scope"), nullptr);
+    EXPECT_EQ(effect.GetParam("Scope")->GetValue(), 1.0f) << "the figure, not the full frame";
+    EXPECT_TRUE(effect.GenericInertia());
+    EXPECT_TRUE(effect.MotionControls());
+    EXPECT_FALSE(effect.StateEnabled());
+    EXPECT_EQ(effect.HistoryCount(), 0);
+}
+
 TEST_F(EffectPrograms, InertiaInACommentSwitchesGenericInertiaOff)
 {
     TextEffect effect(std::string("// no inertia here\n") + kPlainEffect, {});

@@ -4,6 +4,7 @@
 #include "tests/glsl/GlslTest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -291,6 +292,48 @@ TEST_F(VolumeTest, Vol3DKeepsTheLookOfAFlatFullField)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const VolumeCase& c = cases[i];
         EXPECT_TRUE(Near(r[i], { c.col.r, c.col.g, c.col.b, 0.0f }, 1e-5f)) << "amt " << c.amt;
+    }
+}
+
+// fieldGrad steps 1.5 texels each way, half-way between two texels: read
+// linearly, each side is the mean of those two, over 3 texels in uv.
+TEST_F(VolumeTest, FieldGradIsTheCentralDifferenceOfEachChannelInUvUnits)
+{
+    host::GlTexture linear = Texture(kField, kField, field_, GL_LINEAR);
+    ASSERT_TRUE(linear.Valid());
+    // On the outline, on the dome's slope at either side and below, and
+    // near the top where the blurs are nearly flat.
+    const std::vector<std::array<int, 2>> texels = { { 34, 24 }, { 14, 24 }, { 24, 13 }, { 30, 31 }, { 25, 24 } };
+    std::vector<GlslPoint> points;
+    for (const auto& [x, y] : texels)
+        points.push_back(Point({ Centre(x, kField), Centre(y, kField), 0.0f, 0.0f }));
+    for (const int first : { 0, 2 }) {
+        GlslEvaluator evaluator = GlslEvaluator::FromExpression("vec4( fieldGrad( arg0.xy, " + std::to_string(first)
+            + " ), fieldGrad( arg0.xy, " + std::to_string(first + 1) + " ) )");
+        evaluator.SetVec2("fieldTexel", 1.0f / kField, 1.0f / kField);
+        evaluator.BindTexture("maskField", linear.Handle());
+        const std::vector<Vec4> r = Evaluate(evaluator, points);
+        ASSERT_EQ(r.size(), texels.size());
+        for (std::size_t i = 0; i < texels.size(); ++i) {
+            const auto [x, y] = texels[i];
+            Vec4 expected{};
+            for (int k = 0; k < 2; ++k) {
+                const auto ch = static_cast<std::size_t>(first + k);
+                const auto side = [&](int dx, int dy) {
+                    return 0.5f * (FieldTexel(field_, x + dx, y + dy)[ch] + FieldTexel(field_, x + 2 * dx, y + 2 * dy)[ch]);
+                };
+                const float span = 3.0f / kField;
+                expected[static_cast<std::size_t>(2 * k)] = (side(1, 0) - side(-1, 0)) / span;
+                expected[static_cast<std::size_t>(2 * k + 1)] = (side(0, 1) - side(0, -1)) / span;
+            }
+            EXPECT_TRUE(Near(r[i], expected, 0.02f)) << "channels " << first << ", " << first + 1 << " at " << x << ", " << y;
+        }
+        if (first == 0) {
+            // On the outline the mask's gradient points into the figure, steeply.
+            EXPECT_LT(r[0][0], -5.0f);
+            EXPECT_GT(r[1][0], 5.0f);
+            EXPECT_GT(r[2][1], 5.0f);
+        }
     }
 }
 

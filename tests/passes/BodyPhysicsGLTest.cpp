@@ -6,11 +6,13 @@
 #include "targets/FieldSet.h"
 #include "passes/BodyPhysics.h"
 #include "tests/passes/PassTestKit.h"
+#include "tests/passes/PhysicsReference.h"
 #include "tests/passes/Reference.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace fx::test {
@@ -278,6 +280,174 @@ TEST_F(BodyPhysicsGLTest, InertiaPreFilterAveragesNineTapsOnARoundDisc)
             ASSERT_EQ(got[2], 0.0f);
             ASSERT_EQ(got[3], 1.0f);
         }
+    }
+}
+
+// One frame of the physics on controlled inputs, every output value at a few
+// texels against the formulas evaluated on the CPU from the same stored
+// inputs, plus what the case is there to show in closed form where there is one.
+using TexelFn = std::function<Rgba(int x, int y)>;
+
+struct PhysicsCase {
+    const char* name;
+    TexelFn field;    // g soft mask, a luma: the tracked signal is 0.75 g + 0.25 a
+    TexelFn physics;  // body velocity, displacement of the previous frame
+    TexelFn velocity; // spring velocity, and the signal the previous frame stored
+    float dt = kDt;
+    float inertia = 1.0f;
+    // At the centre texel: the physics field and the velocity target written.
+    std::function<void(const Rgba& physics, const Rgba& velocity)> shows = nullptr;
+};
+
+constexpr Size kTableSize{ 64, 32 };
+constexpr float kU = 1.0f / 64.0f, kV = 1.0f / 32.0f; // one texel in uv
+
+Rgba Zero(int, int) { return { 0.0f, 0.0f, 0.0f, 0.0f }; }
+
+// A bowl of the signal, 100 u^2 + 50 v^2 around the centre texel (32, 16)
+// moved by (dx, dy) texels: structure in both directions, the same in uv, so
+// no aperture problem, and on a quadratic the central differences and the
+// window's sums are exact; only the regularisation shrinks the flow, by
+// tr / (tr + 0.02 tr) = 1 / 1.04 per axis.
+Rgba Bowl(int x, int y, float dx, float dy)
+{
+    const float u = (static_cast<float>(x - 32) - dx) * kU;
+    const float v = (static_cast<float>(y - 16) - dy) * kV;
+    return { 0.0f, (100.0f * u * u + 50.0f * v * v) / 0.75f, 0.0f, 0.0f };
+}
+constexpr float kShift = 0.25f; // texels per frame
+
+// The signal as a ramp of `slope` per uv along x through the centre, carried
+// by the luma; before = now - change.
+TexelFn Ramp(float slope)
+{
+    return [slope](int x, int) { return Rgba{ 0.0f, 1.0f, 0.0f, 4.0f * slope * ((static_cast<float>(x) + 0.5f) * kU - 0.5f) - 3.0f }; };
+}
+TexelFn RampBefore(float slope, float change)
+{
+    return [slope, change](int x, int y) {
+        const Rgba now = Ramp(slope)(x, y);
+        return Rgba{ 0.0f, 0.0f, now[1], now[3] - 4.0f * change };
+    };
+}
+
+void ExpectNear(const Rgba& got, std::array<float, 2> expected, int first, float relative, const char* what)
+{
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR(got[first + c], expected[c], relative * std::fabs(expected[c]) + 1e-4f) << what << " " << c;
+}
+
+const PhysicsCase kPhysicsCases[] = {
+    { "a translated pattern gives its velocity through the trusted flow", [](int x, int y) { return Bowl(x, y, 0.0f, 0.0f); },
+        Zero,
+        [](int x, int y) {
+            const Rgba before = Bowl(x, y, -kShift, -kShift);
+            return Rgba{ 0.0f, 0.0f, before[1], 0.0f };
+        },
+        kDt, 1.0f,
+        [](const Rgba& physics, const Rgba&) {
+            // Full trust over a still field: 0.6 of the measured flow.
+            ExpectNear(physics, { 0.6f * kShift * kU / kDt / 1.04f, 0.6f * kShift * kV / kDt / 1.04f }, 0, 0.01f,
+                "body velocity");
+        } },
+    { "inside the body the velocity is kept at exp(-1.5 dt)",
+        [](int, int) { return Rgba{ 1.0f, 1.0f, 1.0f, 0.0f }; },
+        [](int, int) { return Rgba{ 0.5f, -0.3f, 0.0f, 0.0f }; },
+        [](int, int) { return Rgba{ 0.0f, 0.0f, 1.0f, 0.0f }; },
+        kDt, 1.0f,
+        [](const Rgba& physics, const Rgba&) {
+            const float keep = std::exp(-1.5f * kDt);
+            ExpectNear(physics, { 0.5f * keep, -0.3f * keep }, 0, 2e-3f, "body velocity");
+        } },
+    { "outside it at exp(-4 dt), over a longer frame", Zero,
+        [](int, int) { return Rgba{ 0.5f, -0.3f, 0.0f, 0.0f }; }, Zero, 1.0f / 30.0f, 1.0f,
+        [](const Rgba& physics, const Rgba&) {
+            const float keep = std::exp(-4.0f / 30.0f);
+            ExpectNear(physics, { 0.5f * keep, -0.3f * keep }, 0, 2e-3f, "body velocity");
+        } },
+    { "a step of the velocity drives the spring by 3 acc Inertia",
+        [](int, int) { return Rgba{ 1.0f, 1.0f, 1.0f, 0.0f }; },
+        [](int, int) { return Rgba{ 0.05f, -0.02f, 0.0f, 0.0f }; },
+        [](int, int) { return Rgba{ 0.0f, 0.0f, 1.0f, 0.0f }; },
+        kDt, 0.5f,
+        [](const Rgba& physics, const Rgba& velocity) {
+            const float lost = 1.0f - std::exp(-1.5f * kDt); // acc dt = -lost v
+            const std::array<float, 2> sv = { 3.0f * 0.5f * 0.05f * lost, 3.0f * 0.5f * -0.02f * lost };
+            ExpectNear(velocity, sv, 0, 2e-3f, "spring velocity");
+            ExpectNear(physics, { sv[0] * kDt, sv[1] * kDt }, 2, 2e-3f, "displacement");
+        } },
+    { "the acceleration is limited to 6", Zero, [](int, int) { return Rgba{ 2.0f, -2.0f, 0.0f, 0.0f }; }, Zero, kDt,
+        1.0f,
+        [](const Rgba&, const Rgba& velocity) {
+            ExpectNear(velocity, { 3.0f * 6.0f * kDt, -3.0f * 6.0f * kDt }, 0, 2e-3f, "spring velocity");
+        } },
+    { "the measured speed is limited to 4", Ramp(8.0f), Zero, RampBefore(8.0f, -6.0f * 1.02f * 8.0f * kDt), kDt,
+        1.0f,
+        [](const Rgba& physics, const Rgba&) {
+            ExpectNear(physics, { 0.6f * 4.0f, 0.0f }, 0, 2e-3f, "body velocity");
+        } },
+    { "too flat a signal is not measured", Ramp(1.2f), Zero, RampBefore(1.2f, -1.0f * 1.2f * kDt), kDt, 1.0f,
+        [](const Rgba& physics, const Rgba&) { ExpectNear(physics, { 0.0f, 0.0f }, 0, 0.0f, "body velocity"); } },
+    { "a little structure is trusted a little", Ramp(3.0f), Zero, RampBefore(3.0f, -1.0f * 3.0f * kDt), kDt, 1.0f },
+    { "neighbours inside the body weigh more",
+        // A flat signal (a = -3 g) across a step of the soft mask: no flow, only spread.
+        [](int x, int) { return x < 32 ? Rgba{ 1.0f, 1.0f, 1.0f, -3.0f } : Rgba{ 0.0f, 0.0f, 0.0f, 0.0f }; },
+        [](int x, int) { return x < 32 ? Rgba{ 0.0f, 0.0f, 0.0f, 0.0f } : Rgba{ 0.4f, -0.2f, 0.0f, 0.0f }; },
+        [](int x, int) { return x < 32 ? Rgba{ 0.0f, 0.0f, 1.0f, -3.0f } : Rgba{ 0.0f, 0.0f, 0.0f, 0.0f }; } },
+    { "the spread reaches 2.5 texels round",
+        // Velocities curved across x, so the ring's mean depends on its radius;
+        // the signal flat as above.
+        [](int x, int) {
+            const float g = (static_cast<float>(x) + 0.5f) * kU;
+            return Rgba{ g, g, g, -3.0f * g };
+        },
+        [](int x, int y) {
+            const float u = (static_cast<float>(x) + 0.5f) * kU - 0.5f, v = (static_cast<float>(y) + 0.5f) * kV - 0.5f;
+            return Rgba{ 40.0f * u * u, -20.0f * v * v, 0.0f, 0.0f };
+        },
+        [](int x, int) {
+            const float g = (static_cast<float>(x) + 0.5f) * kU;
+            return Rgba{ 0.0f, 0.0f, g, -3.0f * g };
+        } },
+};
+
+FloatImage Fill(const TexelFn& fn)
+{
+    FloatImage image(kTableSize.width, kTableSize.height);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            image.At(x, y) = fn(x, y);
+    return image;
+}
+
+TEST_F(BodyPhysicsGLTest, OneFrameFollowsTheFormulasOnControlledFields)
+{
+    Create(kTableSize);
+    for (const PhysicsCase& c : kPhysicsCases) {
+        SCOPED_TRACE(c.name);
+        Upload(fields_.physics.Newest(), Fill(c.physics));
+        Upload(fields_.physicsVelocity.Newest(), Fill(c.velocity));
+        fields_.physicsWarm = 0;
+        // What the GL stores is what both sides read.
+        const FloatImage physicsIn = Read(fields_.physics.Newest());
+        const FloatImage velocityIn = Read(fields_.physicsVelocity.Newest());
+        Step(Fill(c.field), c.inertia, c.dt);
+        const FloatImage fieldIn = Read(fields_.field.Newest());
+        const FloatImage physics = Read(fields_.physics.Newest());
+        const FloatImage velocity = Read(fields_.physicsVelocity.Newest());
+
+        for (const auto& [x, y] : { std::array<int, 2>{ 32, 16 }, { 31, 16 }, { 20, 9 }, { 45, 22 } }) {
+            const ref::PhysicsOut want = ref::PhysicsAt(fieldIn, physicsIn, velocityIn, x, y, c.dt, c.inertia, true);
+            for (std::size_t ch = 0; ch < 4; ++ch) {
+                EXPECT_NEAR(physics.At(x, y)[ch], want.physicsField[ch], 2e-3f * std::fabs(want.physicsField[ch]) + 1e-4f)
+                    << "physics field channel " << ch << " at " << x << ", " << y;
+                EXPECT_NEAR(velocity.At(x, y)[ch], want.velocityTarget[ch],
+                    2e-3f * std::fabs(want.velocityTarget[ch]) + 1e-4f)
+                    << "velocity target channel " << ch << " at " << x << ", " << y;
+            }
+        }
+        if (c.shows)
+            c.shows(physics.At(32, 16), velocity.At(32, 16));
     }
 }
 

@@ -49,6 +49,7 @@ const AlphaCase kAlphaCases[] = {
     { "transparent in both", { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f } },
     { "appearing", { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.3f, 0.9f, 0.1f, 0.6f } },
     { "faint with no colour to keep", { 0.0f, 0.0f, 0.0f, 0.0f }, { 1.0f, 1.0f, 1.0f, 3.0f / 255.0f } },
+    { "faint but still keyed keeps its own colour", { 1.0f, 0.0f, 0.0f, 0.8f }, { 0.2f, 1.0f, 0.4f, 0.1f } },
 };
 constexpr int kAlphaCaseCount = static_cast<int>(sizeof(kAlphaCases) / sizeof(kAlphaCases[0]));
 

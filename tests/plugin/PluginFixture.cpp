@@ -32,6 +32,16 @@ const host::HostPlugin& Host()
     return host;
 }
 
+FFUInt32 ParameterIndex(const std::string& name)
+{
+    const FFUInt32 count = Host().GetParameterCount();
+    for (FFUInt32 i = 0; i < count; ++i)
+        if (Host().GetParameterName(i) == name)
+            return i;
+    ADD_FAILURE() << "no parameter " << name;
+    return count;
+}
+
 void GlPluginTest::SetUpTestSuite()
 {
     if (SharedContext())

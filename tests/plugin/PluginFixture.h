@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace fx::test {
 
 // The loaded library; the test aborts if it cannot be loaded.
 const host::PluginLibrary& Plugin();
 const host::HostPlugin& Host();
+
+// Index of the parameter with that name; the test fails and gets an index
+// past the list (which the plug-in refuses) when there is none.
+FFUInt32 ParameterIndex(const std::string& name);
 
 // Black-box tests that need GL share one headless context per process.
 class GlPluginTest : public ::testing::Test {

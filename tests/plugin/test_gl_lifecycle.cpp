@@ -18,7 +18,6 @@ class GlLifecycleCycles : public GlLifecycle, public ::testing::WithParamInterfa
 // targets are made on the first frame.
 TEST_P(GlLifecycleCycles, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
 {
-    constexpr FFUInt32 kDebris = 13, kMaterial = 16;
     auto input = host::GlTexture::CreateRgba8(32, 18, host::SolidPixels(32, 18, { 200, 100, 50, 255 }));
     auto output = host::GlFramebuffer::Create(32, 18);
     ASSERT_TRUE(input.Valid() && output.Valid());
@@ -27,8 +26,8 @@ TEST_P(GlLifecycleCycles, FiftyInstancesComeAndGoWithoutLeavingGlObjects)
     for (int cycle = 0; cycle < 50; ++cycle) {
         FFInstanceID instance = Host().InstantiateGl(Viewport(32, 18));
         ASSERT_NE(instance, nullptr) << "cycle " << cycle;
-        ASSERT_EQ(Host().SetParameter(instance, kMaterial, GetParam()), FF_SUCCESS);
-        ASSERT_EQ(Host().SetParameter(instance, kDebris, 1.0f), FF_SUCCESS);
+        ASSERT_EQ(Host().SetParameter(instance, ParameterIndex("Material"), GetParam()), FF_SUCCESS);
+        ASSERT_EQ(Host().SetParameter(instance, ParameterIndex("Debris"), 1.0f), FF_SUCCESS);
         output.Bind();
         ASSERT_EQ(Host().ProcessOpenGl(instance, input.Describe(), output.Fbo()), FF_SUCCESS) << "cycle " << cycle;
         ASSERT_EQ(Host().DeinstantiateGl(instance), FF_SUCCESS) << "cycle " << cycle;

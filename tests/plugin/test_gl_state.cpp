@@ -8,10 +8,6 @@
 namespace fx::test {
 namespace {
 
-constexpr FFUInt32 kRenderScale = 22;
-constexpr FFUInt32 kDebris = 13;
-constexpr FFUInt32 kMaterial = 16;
-
 struct StateCase {
     const char* name;
     float renderScale;
@@ -30,9 +26,9 @@ TEST_P(GlStateHandedBack, AcrossFrames)
     ASSERT_TRUE(input.Valid() && output.Valid());
     FFInstanceID instance = Host().InstantiateGl(c.viewport);
     ASSERT_NE(instance, nullptr);
-    ASSERT_EQ(Host().SetParameter(instance, kRenderScale, c.renderScale), FF_SUCCESS);
-    ASSERT_EQ(Host().SetParameter(instance, kMaterial, c.material), FF_SUCCESS);
-    ASSERT_EQ(Host().SetParameter(instance, kDebris, 1.0f), FF_SUCCESS);
+    ASSERT_EQ(Host().SetParameter(instance, ParameterIndex("Render_Scale"), c.renderScale), FF_SUCCESS);
+    ASSERT_EQ(Host().SetParameter(instance, ParameterIndex("Material"), c.material), FF_SUCCESS);
+    ASSERT_EQ(Host().SetParameter(instance, ParameterIndex("Debris"), 1.0f), FF_SUCCESS);
 
     output.Bind();
     output.Clear(0.0f, 1.0f, 0.0f, 1.0f);
