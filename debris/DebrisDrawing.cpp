@@ -29,6 +29,9 @@ void DrawBins(const PassProgram& pass, const RenderTarget& out, const PieceState
             program.Set("mStretch", row.mStretch);
             program.Set("mExpand", row.mExpand);
             program.Set("mFlutA", row.mFlutA);
+            program.Set("mFlutW", row.mFlutW);
+            program.Set("mQuant", row.mQuant);
+            program.Set("mShape", static_cast<int>(row.mShape));
             program.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
             program.Set("tileSize", static_cast<float>(kTileSize));
         });

@@ -56,6 +56,7 @@ vec4 over( vec4 top, vec4 under )
 
 // The pixel being drawn.
 vec2 P;
+bool opaque; // the effect output covers everything behind it
 int shape;
 bool shiny;
 
@@ -87,13 +88,17 @@ struct Layers {
 void drawPiece( int i, inout Layers L )
 {
 	ivec2 at = ivec2( i, 0 );
+	vec4 s3 = texelFetch( s3Tex, at, 0 );
+	float z = s3.x;
+	// Where the effect output is opaque it covers whatever lies behind it,
+	// floor shadow included: only pieces flying at the camera can show.
+	if( opaque && !( z < -0.05 ) )
+		return;
 	vec4 s0 = texelFetch( s0Tex, at, 0 );
 	vec4 s1 = texelFetch( s1Tex, at, 0 );
 	vec4 s2 = texelFetch( s2Tex, at, 0 );
-	vec4 s3 = texelFetch( s3Tex, at, 0 );
 	vec2 pos = s0.xy;
 	float life = s1.x;
-	float z = s3.x;
 	PieceView v = viewPiece( s0, s2.x, z, aspect, mStretch, mExpand, mFlutA, lastDt );
 	vec2 dp0 = P - v.cp;
 
@@ -355,6 +360,7 @@ void main()
 {
 	vec4 f = texture( fxTex, uv );
 	P = vec2( uv.x * aspect, uv.y );
+	opaque = f.a >= 1.0;
 	shape = ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
 	shiny = mShape == 1 || mShape == 3 || mShape == 8;
 
