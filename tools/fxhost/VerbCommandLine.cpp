@@ -87,6 +87,18 @@ bool VerbCommandLine::Parse(const std::vector<std::string>& arguments, std::stri
     return true;
 }
 
+VerbCommandLine::Reader WholeNumberReader(const std::string& option, int minimum, int maximum, int& number)
+{
+    return [option, minimum, maximum, &number](const std::string& value, std::string& error) {
+        const auto whole = WholeNumber(value);
+        if (!whole || *whole < minimum || *whole > maximum)
+            return Complain(option, value,
+                "a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum), error);
+        number = static_cast<int>(*whole);
+        return true;
+    };
+}
+
 VerbCommandLine::Reader FrameCountReader(const std::string& option, int minimum, int maximum, int& frames)
 {
     return [option, minimum, maximum, &frames](const std::string& value, std::string& error) {

@@ -47,6 +47,7 @@ private:
 };
 
 // Readers for the values several verbs take.
+VerbCommandLine::Reader WholeNumberReader(const std::string& option, int minimum, int maximum, int& number);
 VerbCommandLine::Reader FrameCountReader(const std::string& option, int minimum, int maximum, int& frames);
 VerbCommandLine::Reader SeedReader(const std::string& option, std::uint32_t& seed);
 VerbCommandLine::Reader AssignmentReader(const std::string& option, std::vector<ParameterAssignment>& assignments);
