@@ -3,7 +3,8 @@
 # tells a host about itself, and renders what the effect looks like:
 #   out/demo/frame_0001.png ... and out/demo/demo.mp4   4 s of the synthetic dancer
 #   out/contact_sheet.png                               the main parameters swept
-# and copies the sheet and one frame to docs/images/ for the README.
+#   out/dissolve/ and out/dissolve.webp                 a Dissolve ramp, looping
+# and copies the sheet, one frame and the loop to docs/images/ for the README.
 # Safe to run again: every output is rewritten.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -22,6 +23,11 @@ demoSize=640x360
 # The frame shown in the README: 2.5 s in, the liquid well across the body.
 readmeFrame=out/demo/frame_0060.png
 readmeBackground=0x2a2a2a
+# The README's loop: the dancer dissolving over 2 s at a small size, so the
+# animated WebP stays at a few hundred kilobytes.
+loopFrames=36
+loopFps=18
+loopSize=320x180
 
 renderDemo() {
   rm -rf out/demo # a shorter clip than last time must not leave old frames behind
@@ -29,11 +35,25 @@ renderDemo() {
     --out out/demo --mp4 out/demo/demo.mp4
 }
 
+renderLoop() {
+  rm -rf out/dissolve
+  "$fxhost" render "$plugin" --frames "$loopFrames" --fps "$loopFps" --size "$loopSize" --seed 1 \
+    --ramp Dissolve=0:1 --format png --out out/dissolve
+  # Over dark grey, as the README's other pictures; then back again, so the
+  # loop has no jump.
+  ffmpeg -loglevel error -y -f lavfi -i "color=c=${readmeBackground}:s=${loopSize}:r=${loopFps}" \
+    -framerate "$loopFps" -i out/dissolve/frame_%04d.png \
+    -filter_complex "[0:v][1:v]overlay=format=auto:shortest=1,split[a][b];[b]reverse[r];[a][r]concat=n=2:v=1" \
+    -c:v libwebp_anim -lossless 0 -quality 70 -loop 0 out/dissolve.webp
+  ls -l out/dissolve.webp
+}
+
 # The PNG frames keep the transparency around the dancer; the README shows
 # the frame over dark grey rather than black, so the dark body stays visible.
 publishImages() {
   mkdir -p docs/images
   cp out/contact_sheet.png docs/images/contact_sheet.png
+  cp out/dissolve.webp docs/images/dissolve.webp
   ffmpeg -loglevel error -y -f lavfi -i "color=c=${readmeBackground}:s=${demoSize}" -i "$readmeFrame" \
     -filter_complex "[0:v][1:v]overlay=format=auto" -frames:v 1 docs/images/demo_frame.png
   ls -l docs/images
@@ -44,4 +64,5 @@ step "build Linux (build/linux)" bash scripts/build-linux.sh linux
 step "plug-in info" "$fxhost" info "$plugin"
 step "demo clip: ${demoFrames} frames, ${demoSize} at ${demoFps} fps (out/demo)" renderDemo
 step "contact sheet (out/contact_sheet.png)" "$fxhost" sheet "$plugin" --out out/contact_sheet.png
+step "Dissolve loop: ${loopFrames} frames, ${loopSize} (out/dissolve.webp)" renderLoop
 step "README pictures (docs/images)" publishImages

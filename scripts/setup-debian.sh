@@ -10,6 +10,9 @@ packages=(
   # native build and tests
   build-essential cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  # header-only libraries of the host tool, used by the Linux and the mingw
+  # build alike: stb_image_write (PNG without libpng) and CLI11 (command lines)
+  libstb-dev libcli11-dev
   # OpenGL through GLEW, EGL and Mesa's software rasteriser (llvmpipe)
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   # shader validation
@@ -21,7 +24,8 @@ packages=(
   wine wine64 xvfb
   # `apt-get source` for GLEW's source
   dpkg-dev
-  # video tooling and memory checking
+  # video tooling (ffmpeg and ffprobe decode and encode the host tool's clips)
+  # and memory checking
   ffmpeg valgrind
 )
 

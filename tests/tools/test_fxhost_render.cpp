@@ -61,13 +61,14 @@ TEST(FxhostRenderTest, WritesOnePngPerFrameAtTheViewportSizeWithTheSettingsAppli
 {
     const std::string out = FreshFolder("synthetic");
     const ToolRun run = Fxhost(Render("--size 64x36 --frames 3 --no-mp4 --out '" + out +
-        "' --set 'Render Scale=50%' --set motion_mode=Motion --set Volume_3D=0.25"));
+        "' --set 'Render Scale=50%' --set motion_mode=Motion --set Volume_3D=0.25 --set 'material=leaf paper'"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectFrames(out, 3, 64, 36);
     EXPECT_FALSE(fs::exists(out + "/clip.mp4"));
     EXPECT_TRUE(Contains(run.out, "Wrote 3 frames (64x36)")) << run.out;
     // Names and labels in any accepted spelling reach the declared parameter.
-    for (const char* applied : {"Render_Scale = 50% (3)", "Motion_Mode = Motion (1)", "Volume_3D = 0.25"})
+    for (const char* applied :
+        {"Render_Scale = 50% (3)", "Motion_Mode = Motion (1)", "Volume_3D = 0.25", "Material = Leaf Paper (4)"})
         EXPECT_TRUE(Contains(run.err, applied)) << applied << " missing from:\n" << run.err;
     // Not a terminal: progress is one line per tenth, here one per frame.
     EXPECT_TRUE(Contains(run.err, "frame 3/3 (100%)")) << run.err;

@@ -104,6 +104,31 @@ TEST(FxhostSheetTest, WritesTheGridWithDifferentCellsCaptionsAndEmptySlots)
     EXPECT_EQ(std::vector<int>(empty, empty + 3), std::vector<int>(gap, gap + 3));
 }
 
+// The materials sheet: ten cells, five to a row, each captioned with its
+// material. (What the debris looks like is for the effect's own tests.)
+TEST(FxhostSheetTest, MaterialsMakeTwoRowsOfFiveCaptionedCells)
+{
+    const std::string out = FreshFolder("materials") + "/materials.png";
+    const ToolRun run =
+        Fxhost(WithPlugin("sheet", "--materials --size 48x27 --warmup 1 --time 1 --out '" + out + "'"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    RgbaImage sheet;
+    std::string error;
+    ASSERT_TRUE(fx::imageio::ReadPng(out, sheet, error)) << error;
+    EXPECT_EQ(sheet.width, 5 * kCellWidth + 6 * kGap);
+    EXPECT_EQ(sheet.height, 2 * (kCellHeight + kCaption) + 3 * kGap);
+    EXPECT_TRUE(Contains(run.out, "2 rows, cells of 48x27 at 1 s")) << run.out;
+    for (const char* row : {"Fragment .. Viscous done", "Gas Fire .. Digital done"})
+        EXPECT_TRUE(Contains(run.err, row)) << run.err;
+    // Every cell has a caption; "Light" is shorter than "Fragment".
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_GT(BrightPixels(sheet, CellLeft(column), CellTop(row) + kCellHeight, kCellWidth, kCaption), 10)
+                << row << ", " << column;
+    EXPECT_LT(BrightPixels(sheet, CellLeft(1), CellTop(1) + kCellHeight, kCellWidth, kCaption),
+        BrightPixels(sheet, CellLeft(0), CellTop(0) + kCellHeight, kCellWidth, kCaption));
+}
+
 TEST(FxhostBenchTest, TinySizesPrintTheTimeAndRatioTables)
 {
     const ToolRun run = Fxhost(WithPlugin("bench", "--sizes 64x36,32x18 --frames 2 --warmup 1"));
@@ -133,6 +158,11 @@ TEST(FxhostSheetBenchTest, BadArgumentsFailWithAMessageOnStderr)
         {WithPlugin("sheet", sheetOut + "--quiet=1"), 2, "--quiet takes no value"},
         {WithPlugin("sheet", sheetOut + "--size 16x9 --set Bogus=1"), 2, "unknown parameter 'Bogus'"},
         {"sheet --out '" + out + "'", 2, "no plug-in given"},
+        {WithPlugin("sheet", sheetOut + "--materials=yes"), 2, "--materials takes no value"},
+#ifdef FX_FIXTURE_PLUGIN
+        {std::string("sheet --materials --size 16x9 '") + FX_FIXTURE_PLUGIN + "' " + sheetOut, 1,
+            "the plug-in has no parameter 'Debris', which the sheet needs"},
+#endif
         {"sheet /nonexistent/plugin.so --out '" + out + "'", 1, "no such file"},
         {WithPlugin("bench", "--sizes 64x36,"), 2, "--sizes wants sizes WIDTHxHEIGHT separated by commas"},
         {WithPlugin("bench", "--sizes 64"), 2, "--sizes wants sizes"},

@@ -1,5 +1,6 @@
-// The PNG writer used where there is no libpng (the Windows build), read
-// back here by libpng itself: the files it writes are PNGs any reader takes.
+// The PNG writer used where there is no libpng (the Windows build, on
+// stb_image_write), read back here by libpng itself: the files it writes are
+// PNGs any reader takes.
 #include "tools/imageio/PngFile.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,16 @@ TEST(PngWithoutLibpng, WritesFilesLibpngReadsBackExactly)
                 ASSERT_EQ(pixels[static_cast<size_t>(height - 1 - y) * row + x], image.pixels[y * row + x])
                     << width << "x" << height << " at row " << y;
     }
+}
+
+TEST(PngWithoutLibpng, AFailedWriteSaysWhyAndLeavesNoFile)
+{
+    const std::string path = ::testing::TempDir() + "no_such_folder_" + std::to_string(getpid()) + "/out.png";
+    const RgbaImage image{2, 2, std::vector<std::uint8_t>(16, 255)};
+    std::string error;
+    EXPECT_FALSE(fx::imageio::WritePng(path, image, error));
+    EXPECT_NE(error.find("cannot write '" + path + "': No such file or directory"), std::string::npos) << error;
+    EXPECT_NE(access((path + ".partial").c_str(), F_OK), 0);
 }
 
 } // namespace

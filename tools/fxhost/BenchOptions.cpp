@@ -1,15 +1,11 @@
 #include "tools/fxhost/BenchOptions.h"
 
+#include "tools/fxhost/VerbCommandLine.h"
 
 namespace fx::fxhost {
 namespace {
 
 constexpr int kMaxFrames = 100000;
-
-const CommandLineShape kBenchShape{
-    {"--sizes", "--frames", "--warmup", "--seed", "--set"},
-    {"--passes"},
-};
 
 // "1280x720,1920x1080": at least one size, no empty entries.
 std::optional<std::vector<FrameSize>> ParseSizeList(const std::string& text)
@@ -29,41 +25,28 @@ std::optional<std::vector<FrameSize>> ParseSizeList(const std::string& text)
     }
 }
 
-// Checks and stores one option's value; false with `error` set.
-bool Apply(BenchOptions& options, const std::string& option, const std::string& value, std::string& error)
-{
-    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
-    if (option == "--sizes") {
-        const auto sizes = ParseSizeList(value);
-        if (!sizes)
-            return complain("sizes WIDTHxHEIGHT separated by commas, each side from 1 to " + std::to_string(kMaxSide));
-        options.sizes = *sizes;
-    } else if (option == "--frames") {
-        return ReadFrameCount(option, value, 1, kMaxFrames, options.frames, error);
-    } else if (option == "--warmup") {
-        return ReadFrameCount(option, value, 0, kMaxFrames, options.warmupFrames, error);
-    } else if (option == "--seed") {
-        return ReadSeed(option, value, options.seed, error);
-    } else if (option == "--set") {
-        return ReadAssignment(option, value, options.assignments, error);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<BenchOptions> ParseBenchOptions(const std::vector<std::string>& arguments, std::string& error)
 {
-    const std::optional<CommandLine> line = ScanCommandLine(arguments, kBenchShape, error);
-    if (!line)
-        return std::nullopt;
     BenchOptions options;
-    options.pluginPath = line->pluginPath;
-    for (const auto& [option, value] : line->values)
-        if (!Apply(options, option, value, error))
-            return std::nullopt;
-    for (const std::string& flag : line->flags)
-        options.passes = options.passes || flag == "--passes";
+    VerbCommandLine line;
+    line.Plugin(options.pluginPath);
+    line.Value("--sizes", [&options](const std::string& value, std::string& complaint) {
+        const auto sizes = ParseSizeList(value);
+        if (!sizes)
+            return Complain("--sizes", value,
+                "sizes WIDTHxHEIGHT separated by commas, each side from 1 to " + std::to_string(kMaxSide), complaint);
+        options.sizes = *sizes;
+        return true;
+    });
+    line.Value("--frames", FrameCountReader("--frames", 1, kMaxFrames, options.frames));
+    line.Value("--warmup", FrameCountReader("--warmup", 0, kMaxFrames, options.warmupFrames));
+    line.Value("--seed", SeedReader("--seed", options.seed));
+    line.Repeatable("--set", AssignmentReader("--set", options.assignments));
+    line.Flag("--passes", options.passes);
+    if (!line.Parse(arguments, error))
+        return std::nullopt;
     return options;
 }
 

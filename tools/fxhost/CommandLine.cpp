@@ -1,71 +1,11 @@
 #include "tools/fxhost/CommandLine.h"
 
-#include <limits>
-
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace fx::fxhost {
-namespace {
-
-bool Listed(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-} // namespace
-
-bool CommandLine::Has(const std::string& flag) const { return Listed(flags, flag); }
-
-std::optional<CommandLine> ScanCommandLine(const std::vector<std::string>& arguments, const CommandLineShape& shape,
-    std::string& error)
-{
-    CommandLine line;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& argument = arguments[at];
-        if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
-            if (argument.size() > 1 && argument.front() == '-') {
-                error = "unknown option '" + argument + "'";
-                return std::nullopt;
-            }
-            if (!line.pluginPath.empty()) {
-                error = "more than one plug-in given ('" + line.pluginPath + "', '" + argument + "')";
-                return std::nullopt;
-            }
-            line.pluginPath = argument;
-            continue;
-        }
-        const std::size_t equals = argument.find('=');
-        const std::string option = argument.substr(0, equals);
-        if (Listed(shape.flags, option)) {
-            if (equals != std::string::npos) {
-                error = option + " takes no value";
-                return std::nullopt;
-            }
-            line.flags.push_back(option);
-            continue;
-        }
-        if (!Listed(shape.valued, option)) {
-            error = "unknown option '" + option + "'";
-            return std::nullopt;
-        }
-        if (equals != std::string::npos) {
-            line.values.emplace_back(option, argument.substr(equals + 1));
-        } else if (at + 1 < arguments.size()) {
-            line.values.emplace_back(option, arguments[++at]);
-        } else {
-            error = option + " needs a value";
-            return std::nullopt;
-        }
-    }
-    if (line.pluginPath.empty()) {
-        error = "no plug-in given";
-        return std::nullopt;
-    }
-    return line;
-}
 
 std::optional<long long> WholeNumber(const std::string& text)
 {

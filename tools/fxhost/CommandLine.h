@@ -1,13 +1,10 @@
-// The shape every verb's command line has, and readers for the values in
-// it. A verb names the options it knows; scanning sorts the words into the
-// plug-in path, options with a value (--frames 3 or --frames=3) and flags,
-// and checks only that shape. What the values mean is for the verb.
+// Readers for the values on the verbs' command lines (VerbCommandLine
+// sorts the words; these say what a value means and complain in words).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fx::fxhost {
@@ -22,24 +19,6 @@ struct ParameterAssignment {
     std::string name;
     std::string value;
 };
-
-struct CommandLineShape {
-    std::vector<std::string> valued; // "--frames", ...
-    std::vector<std::string> flags;  // "--quiet", ...
-};
-
-struct CommandLine {
-    std::string pluginPath;
-    std::vector<std::pair<std::string, std::string>> values; // option and value, in command-line order
-    std::vector<std::string> flags;                          // as given
-
-    bool Has(const std::string& flag) const;
-};
-
-// Empty with the complaint in `error` for an unknown option, a flag with a
-// value, an option without one, a second plug-in or none at all.
-std::optional<CommandLine> ScanCommandLine(const std::vector<std::string>& arguments, const CommandLineShape& shape,
-    std::string& error);
 
 // The whole text or nothing: "12abc" is not 12.
 std::optional<long long> WholeNumber(const std::string& text);

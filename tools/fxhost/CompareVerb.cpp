@@ -2,6 +2,7 @@
 // Used to hold the frames of one build, or one platform, against another's.
 #include "tools/fxhost/CommandLine.h"
 #include "tools/fxhost/Verb.h"
+#include "tools/fxhost/VerbCommandLine.h"
 
 #include "tools/imageio/ImageDifference.h"
 #include "tools/imageio/PngFile.h"
@@ -28,37 +29,13 @@ std::optional<CompareOptions> ParseCompareOptions(const std::vector<std::string>
 {
     CompareOptions options;
     std::vector<std::string> paths;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& argument = arguments[at];
-        if (argument.rfind("--tolerance", 0) == 0) {
-            std::string value;
-            if (argument.size() > 11 && argument[11] == '=')
-                value = argument.substr(12);
-            else if (argument.size() == 11 && at + 1 < arguments.size())
-                value = arguments[++at];
-            else if (argument.size() == 11) {
-                error = "--tolerance needs a value";
-                return std::nullopt;
-            } else {
-                error = "unknown option '" + argument + "'";
-                return std::nullopt;
-            }
-            const std::optional<long long> tolerance = WholeNumber(value);
-            if (!tolerance || *tolerance < 0 || *tolerance > 255) {
-                error = "--tolerance wants a whole number from 0 to 255, not '" + value + "'";
-                return std::nullopt;
-            }
-            options.tolerance = static_cast<int>(*tolerance);
-        } else if (argument.rfind('-', 0) == 0 && argument.size() > 1) {
-            error = "unknown option '" + argument + "'";
-            return std::nullopt;
-        } else {
-            paths.push_back(argument);
-        }
-    }
+    VerbCommandLine line;
+    line.Paths(paths, 2, "two pictures or two folders to compare are needed");
+    line.Value("--tolerance", WholeNumberReader("--tolerance", 0, 255, options.tolerance));
+    if (!line.Parse(arguments, error))
+        return std::nullopt;
     if (paths.size() != 2) {
-        error = paths.size() < 2 ? "two pictures or two folders to compare are needed"
-                                 : "more than two pictures or folders given";
+        error = "two pictures or two folders to compare are needed";
         return std::nullopt;
     }
     options.first = paths[0];

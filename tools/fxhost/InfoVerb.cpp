@@ -3,6 +3,7 @@
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PluginSurvey.h"
 #include "tools/fxhost/Verb.h"
+#include "tools/fxhost/VerbCommandLine.h"
 
 #include "host/GlContext.h"
 
@@ -53,18 +54,13 @@ int RunInfo(const std::vector<std::string>& arguments)
 {
     const Verb& verb = *FindVerb("info");
     InfoOptions options;
-    for (const std::string& argument : arguments) {
-        if (argument == "--no-gl")
-            options.useGl = false;
-        else if (argument.rfind('-', 0) == 0 && argument.size() > 1)
-            return UsageError(verb, "unknown option '" + argument + "'");
-        else if (options.path.empty())
-            options.path = argument;
-        else
-            return UsageError(verb, "more than one plug-in given ('" + options.path + "', '" + argument + "')");
-    }
-    if (options.path.empty())
-        return UsageError(verb, "no plug-in given");
+    bool noGl = false;
+    VerbCommandLine line;
+    line.Plugin(options.path);
+    line.Flag("--no-gl", noGl);
+    if (std::string complaint; !line.Parse(arguments, complaint))
+        return UsageError(verb, complaint);
+    options.useGl = !noGl;
 
     std::string error;
     std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(options.path, error);

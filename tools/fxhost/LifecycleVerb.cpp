@@ -7,6 +7,7 @@
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/RenderSession.h"
 #include "tools/fxhost/Verb.h"
+#include "tools/fxhost/VerbCommandLine.h"
 
 #include "tools/imageio/ImageDifference.h"
 
@@ -35,40 +36,17 @@ struct LifecycleOptions {
     std::uint32_t seed = 1;
 };
 
-const CommandLineShape kLifecycleShape{{"--cycles", "--frames", "--size", "--seed"}, {}};
-
 std::optional<LifecycleOptions> ParseLifecycleOptions(const std::vector<std::string>& arguments, std::string& error)
 {
-    const std::optional<CommandLine> line = ScanCommandLine(arguments, kLifecycleShape, error);
-    if (!line)
-        return std::nullopt;
     LifecycleOptions options;
-    options.pluginPath = line->pluginPath;
-    for (const auto& [option, value] : line->values) {
-        const std::optional<long long> number = WholeNumber(value);
-        if (option == "--size") {
-            const std::optional<FrameSize> size = ParseFrameSize(value);
-            if (!size) {
-                error = "--size wants WIDTHxHEIGHT, each side from 1 to " + std::to_string(kMaxSide) + ", not '" +
-                    value + "'";
-                return std::nullopt;
-            }
-            options.size = *size;
-        } else if (option == "--seed") {
-            if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max()) {
-                error = "--seed wants a whole number from 0 to 4294967295, not '" + value + "'";
-                return std::nullopt;
-            }
-            options.seed = static_cast<std::uint32_t>(*number);
-        } else {
-            if (!number || *number < 1 || *number > kMaxCount) {
-                error = option + " wants a whole number from 1 to " + std::to_string(kMaxCount) + ", not '" + value +
-                    "'";
-                return std::nullopt;
-            }
-            (option == "--cycles" ? options.cycles : options.frames) = static_cast<int>(*number);
-        }
-    }
+    VerbCommandLine line;
+    line.Plugin(options.pluginPath);
+    line.Value("--cycles", WholeNumberReader("--cycles", 1, kMaxCount, options.cycles));
+    line.Value("--frames", WholeNumberReader("--frames", 1, kMaxCount, options.frames));
+    line.Value("--size", SizeReader("--size", kMaxSide, "WIDTHxHEIGHT", options.size));
+    line.Value("--seed", SeedReader("--seed", options.seed));
+    if (!line.Parse(arguments, error))
+        return std::nullopt;
     return options;
 }
 

@@ -1,63 +1,112 @@
 #include "tools/fxhost/RenderOptions.h"
 
+#include "tools/fxhost/VerbCommandLine.h"
+
+#include <cmath>
 
 namespace fx::fxhost {
 namespace {
 
 constexpr int kMaxFrames = 1000000;
+constexpr double kMaxSeconds = 1e6;
 
-const CommandLineShape kRenderShape{
-    {"--input", "--frames", "--size", "--fps", "--seed", "--bpm", "--out", "--mp4", "--background", "--set"},
-    {"--no-mp4", "--quiet", "--wall-clock"},
-};
+using Reader = VerbCommandLine::Reader;
 
-// Checks and stores one option's value; false with `error` set.
-bool Apply(RenderOptions& options, const std::string& option, const std::string& value, std::string& error)
+Reader NonEmpty(const std::string& option, const std::string& what, std::string& into)
 {
-    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
-    if (option == "--input") {
+    return [option, what, &into](const std::string& value, std::string& error) {
         if (value.empty())
-            return complain("a folder");
-        options.inputFolder = value;
-    } else if (option == "--frames") {
-        int frames = 0;
-        if (!ReadFrameCount(option, value, 1, kMaxFrames, frames, error))
-            return false;
-        options.frames = frames;
-    } else if (option == "--size") {
-        const auto size = ParseFrameSize(value);
-        if (!size)
-            return complain("WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide));
-        options.size = size;
-    } else if (option == "--fps") {
-        const auto fps = RealNumber(value);
-        if (!fps || *fps <= 0 || *fps > 1000)
-            return complain("frames per second above 0, at most 1000");
-        options.fps = *fps;
-    } else if (option == "--seed") {
-        return ReadSeed(option, value, options.seed, error);
-    } else if (option == "--bpm") {
-        const auto bpm = RealNumber(value);
-        if (!bpm || *bpm <= 0 || *bpm > 1000)
-            return complain("beats per minute above 0, at most 1000");
-        options.bpm = static_cast<float>(*bpm);
-    } else if (option == "--out") {
-        if (value.empty())
-            return complain("a folder");
-        options.outFolder = value;
-    } else if (option == "--mp4") {
-        if (value.empty())
-            return complain("a file name");
-        options.mp4File = value;
-    } else if (option == "--background") {
-        if (value == "black")
-            options.background = Mp4Background::Black;
-        else if (value == "checker")
-            options.background = Mp4Background::Checker;
+            return Complain(option, value, what, error);
+        into = value;
+        return true;
+    };
+}
+
+Reader PositiveRate(const std::string& option, const std::string& what, std::optional<double>& into)
+{
+    return [option, what, &into](const std::string& value, std::string& error) {
+        const auto rate = RealNumber(value);
+        if (!rate || *rate <= 0 || *rate > 1000)
+            return Complain(option, value, what + " above 0, at most 1000", error);
+        into = *rate;
+        return true;
+    };
+}
+
+Reader Seconds(const std::string& option, bool allowZero, std::optional<double>& into)
+{
+    return [option, allowZero, &into](const std::string& value, std::string& error) {
+        const auto seconds = RealNumber(value);
+        if (!seconds || *seconds < 0 || (!allowZero && *seconds == 0) || *seconds > kMaxSeconds)
+            return Complain(option, value, allowZero ? "seconds from 0" : "seconds above 0", error);
+        into = *seconds;
+        return true;
+    };
+}
+
+Reader FormatReader(std::optional<ClipFormat>& format)
+{
+    return [&format](const std::string& value, std::string& error) {
+        if (value == "mp4")
+            format = ClipFormat::Mp4;
+        else if (value == "mov")
+            format = ClipFormat::Mov;
+        else if (value == "webm")
+            format = ClipFormat::Webm;
+        else if (value == "png")
+            format = ClipFormat::PngFrames;
         else
-            return complain("'black' or 'checker'");
-    } else if (option == "--set") {
-        return ReadAssignment(option, value, options.assignments, error);
+            return Complain("--format", value, "mp4, mov, webm or png", error);
+        return true;
+    };
+}
+
+Reader RampReader(std::vector<RampText>& ramps)
+{
+    return [&ramps](const std::string& value, std::string& error) {
+        const std::size_t equals = value.find('=');
+        const std::size_t colon = equals == std::string::npos ? std::string::npos : value.find(':', equals);
+        if (equals == 0 || colon == std::string::npos)
+            return Complain("--ramp", value, "NAME=FROM:TO", error);
+        const std::string fromText = value.substr(equals + 1, colon - equals - 1);
+        const std::string toText = value.substr(colon + 1);
+        const auto from = RealNumber(fromText);
+        const auto to = RealNumber(toText);
+        if (!from || !to || std::abs(*from) > 1e30 || std::abs(*to) > 1e30) {
+            error = "--ramp " + value + ": FROM and TO must be numbers, not '" + (from ? toText : fromText) + "'";
+            return false;
+        }
+        ramps.push_back({value.substr(0, equals), static_cast<float>(*from), static_cast<float>(*to)});
+        return true;
+    };
+}
+
+// Puts --mp4 and --no-mp4 (kept from before --format) together with
+// --format and --clip; false when they contradict each other.
+bool SettleFormat(RenderOptions& options, const std::string& mp4File, bool noMp4, std::string& error)
+{
+    if (noMp4 && !mp4File.empty()) {
+        error = "--mp4 and --no-mp4 contradict each other";
+        return false;
+    }
+    const std::optional<ClipFormat> implied = noMp4 ? std::optional(ClipFormat::PngFrames)
+        : !mp4File.empty()                          ? std::optional(ClipFormat::Mp4)
+                                                    : std::nullopt;
+    if (implied && options.format && *options.format != *implied) {
+        error = std::string(noMp4 ? "--no-mp4" : "--mp4") + " contradicts --format";
+        return false;
+    }
+    if (!mp4File.empty() && !options.clipFile.empty()) {
+        error = "--mp4 and --clip both name the clip; give one";
+        return false;
+    }
+    if (implied)
+        options.format = implied;
+    if (!mp4File.empty())
+        options.clipFile = mp4File;
+    if (options.format == ClipFormat::PngFrames && !options.clipFile.empty()) {
+        error = "--clip names a clip, but --format png writes none";
+        return false;
     }
     return true;
 }
@@ -66,19 +115,59 @@ bool Apply(RenderOptions& options, const std::string& option, const std::string&
 
 std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& arguments, std::string& error)
 {
-    const std::optional<CommandLine> line = ScanCommandLine(arguments, kRenderShape, error);
-    if (!line)
-        return std::nullopt;
     RenderOptions options;
-    options.pluginPath = line->pluginPath;
-    options.noMp4 = line->Has("--no-mp4");
-    options.quiet = line->Has("--quiet");
-    options.wallClock = line->Has("--wall-clock");
-    for (const auto& [option, value] : line->values)
-        if (!Apply(options, option, value, error))
-            return std::nullopt;
-    if (options.noMp4 && !options.mp4File.empty()) {
-        error = "--mp4 and --no-mp4 contradict each other";
+    std::string mp4File;
+    bool noMp4 = false;
+    VerbCommandLine line;
+    line.Plugin(options.pluginPath);
+    line.Value("--input", NonEmpty("--input", "a folder or a video file", options.input));
+    line.Value("--from", Seconds("--from", true, options.fromSeconds));
+    line.Value("--duration", Seconds("--duration", false, options.durationSeconds));
+    line.Value("--frames", [&options](const std::string& value, std::string& complaint) {
+        int frames = 0;
+        if (!ReadFrameCount("--frames", value, 1, kMaxFrames, frames, complaint))
+            return false;
+        options.frames = frames;
+        return true;
+    });
+    line.Value("--size", [&options](const std::string& value, std::string& complaint) {
+        FrameSize size;
+        if (!SizeReader("--size", kMaxSide, "WIDTHxHEIGHT", size)(value, complaint))
+            return false;
+        options.size = size;
+        return true;
+    });
+    line.Value("--fps", PositiveRate("--fps", "frames per second", options.fps));
+    line.Value("--seed", SeedReader("--seed", options.seed));
+    line.Value("--bpm", [&options](const std::string& value, std::string& complaint) {
+        std::optional<double> bpm;
+        if (!PositiveRate("--bpm", "beats per minute", bpm)(value, complaint))
+            return false;
+        options.bpm = static_cast<float>(*bpm);
+        return true;
+    });
+    line.Value("--out", NonEmpty("--out", "a folder", options.outFolder));
+    line.Value("--format", FormatReader(options.format));
+    line.Value("--clip", NonEmpty("--clip", "a file name", options.clipFile));
+    line.Value("--mp4", NonEmpty("--mp4", "a file name", mp4File));
+    line.Value("--background", [&options](const std::string& value, std::string& complaint) {
+        if (value == "black")
+            options.background = Mp4Background::Black;
+        else if (value == "checker")
+            options.background = Mp4Background::Checker;
+        else
+            return Complain("--background", value, "'black' or 'checker'", complaint);
+        return true;
+    });
+    line.Repeatable("--set", AssignmentReader("--set", options.assignments));
+    line.Repeatable("--ramp", RampReader(options.ramps));
+    line.Flag("--no-mp4", noMp4);
+    line.Flag("--quiet", options.quiet);
+    line.Flag("--wall-clock", options.wallClock);
+    if (!line.Parse(arguments, error) || !SettleFormat(options, mp4File, noMp4, error))
+        return std::nullopt;
+    if ((options.fromSeconds || options.durationSeconds) && options.input.empty()) {
+        error = "--from and --duration pick a section of an --input video file";
         return std::nullopt;
     }
     return options;

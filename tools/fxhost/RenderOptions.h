@@ -1,6 +1,6 @@
 // The command line of "fxhost render", read into plain values. Reading it
-// checks only the command line itself; whether a parameter name exists is
-// for the plug-in to say later.
+// checks only the command line itself; whether a parameter name exists or
+// an input file is a video is for later.
 #pragma once
 
 #include "tools/fxhost/CommandLine.h"
@@ -14,29 +14,41 @@ namespace fx::fxhost {
 
 enum class Mp4Background { Black, Checker };
 
+// What is written besides the PNG frames.
+enum class ClipFormat { Mp4, Mov, Webm, PngFrames };
+
+// One --ramp NAME=FROM:TO as given.
+struct RampText {
+    std::string name;
+    float from = 0;
+    float to = 0;
+};
+
 struct RenderOptions {
     std::string pluginPath;
-    std::string inputFolder;      // empty: the synthetic performer
-    std::optional<int> frames;    // default: 48, or every picture of the input folder
-    std::optional<FrameSize> size; // default: 640x360, or the size of the first input picture
-    double fps = 24;
+    std::string input;              // empty: the synthetic performer; else a folder of PNGs or a video file
+    std::optional<double> fromSeconds;     // section of a video file
+    std::optional<double> durationSeconds;
+    std::optional<int> frames;      // default: 48, or every picture or frame of the input
+    std::optional<FrameSize> size;  // default: 640x360, or the size of the input
+    std::optional<double> fps;      // default: 24, or the video file's rate
     std::uint32_t seed = 1;
     float bpm = 120;
     std::string outFolder = "out/render";
-    std::string mp4File;          // empty: clip.mp4 in the output folder, when ffmpeg is found
-    bool noMp4 = false;
+    std::optional<ClipFormat> format; // default: MP4 when ffmpeg is found
+    std::string clipFile;           // empty: clip.EXT in the output folder
     Mp4Background background = Mp4Background::Black;
     bool quiet = false;
     bool wallClock = false; // leave the plug-in on its own clock instead of the host's
     std::vector<ParameterAssignment> assignments; // in command-line order
+    std::vector<RampText> ramps;                  // in command-line order
 };
 
 constexpr int kDefaultFrames = 48;
 constexpr FrameSize kDefaultSize{640, 360};
+constexpr double kDefaultFps = 24;
 
 // Empty with the complaint in `error` when the command line is wrong.
-// Options take their value as the next argument or after '='
-// (--frames 3, --frames=3).
 std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& arguments, std::string& error);
 
 } // namespace fx::fxhost

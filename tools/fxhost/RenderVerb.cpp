@@ -1,9 +1,11 @@
 // fxhost render PLUGIN [options]: plays a host for a whole clip and keeps
-// what the plug-in drew, as PNG frames and optionally an MP4.
+// what the plug-in drew, as PNG frames and optionally a clip.
+#include "tools/fxhost/ChildProcess.h"
+#include "tools/fxhost/ClipEncoder.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/InputFrames.h"
 #include "tools/fxhost/LoadedPlugin.h"
-#include "tools/fxhost/Mp4Encoder.h"
+#include "tools/fxhost/ParameterRamps.h"
 #include "tools/fxhost/ParameterSettings.h"
 #include "tools/fxhost/PluginSurvey.h"
 #include "tools/fxhost/ProgressReport.h"
@@ -11,6 +13,7 @@
 #include "tools/fxhost/RenderSession.h"
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbSettings.h"
+#include "tools/fxhost/VideoFileInput.h"
 
 #include "tools/imageio/PngFile.h"
 
@@ -40,60 +43,164 @@ std::string Milliseconds(double ms)
     return text;
 }
 
-// Where the MP4 goes: empty for none. Fails only when one was asked for
-// and cannot be made.
-bool ChooseMp4(const RenderOptions& options, std::string& file, std::string& ffmpeg, std::string& error)
+std::string Number(float value)
 {
-    file.clear();
-    if (options.noMp4)
-        return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The input with the clip's size, length and rate, which follow the input
+// unless the options name them.
+struct ChosenInput {
+    std::unique_ptr<InputFrames> frames;
+    FrameSize size;
+    int frameCount = 0;
+    double fps = kDefaultFps;
+};
+
+int ChooseInput(const Verb& verb, const RenderOptions& options, ChosenInput& chosen)
+{
+    std::string error;
+    chosen.size = options.size.value_or(kDefaultSize);
+    chosen.frameCount = options.frames.value_or(kDefaultFrames);
+    chosen.fps = options.fps.value_or(kDefaultFps);
+    if (options.input.empty()) {
+        chosen.frames = MakeSyntheticInput(chosen.size, options.seed);
+        return kExitOk;
+    }
+    std::error_code failure;
+    if (std::filesystem::is_directory(options.input, failure)) {
+        if (options.fromSeconds || options.durationSeconds)
+            return UsageError(verb, "--from and --duration pick a section of a video file, not of a folder");
+        std::unique_ptr<PngFolderInput> folder = PngFolderInput::Open(options.input, error);
+        if (!folder)
+            return Failure(verb, error);
+        chosen.size = options.size.value_or(folder->FirstFrameSize());
+        chosen.frameCount = options.frames.value_or(folder->FileCount());
+        chosen.frames = std::move(folder);
+        return kExitOk;
+    }
+    if (!CanRunHelperPrograms())
+        return UsageError(verb, "--input with a video file is Linux-only; this Windows build reads a folder of "
+                                "PNG files");
+    const std::optional<VideoStream> stream = ProbeVideo(options.input, error);
+    if (!stream)
+        return Failure(verb, error);
+    const std::optional<FrameSection> section =
+        PickSection(*stream, options.fromSeconds, options.durationSeconds, error);
+    if (!section)
+        return UsageError(verb, error);
+    chosen.size = options.size.value_or(stream->size);
+    chosen.frameCount = options.frames.value_or(section->count);
+    chosen.fps = options.fps.value_or(stream->fps);
+    chosen.frames = std::make_unique<VideoFileInput>(options.input, *stream, *section);
+    return kExitOk;
+}
+
+// What goes beside the PNG frames, and where; fails only when a clip was
+// asked for and cannot be made.
+struct ChosenClip {
+    ClipFormat format = ClipFormat::PngFrames;
+    std::string file;
+    std::string ffmpeg;
+};
+
+int ChooseClip(const Verb& verb, const RenderOptions& options, ChosenClip& clip)
+{
+    if (options.format == ClipFormat::PngFrames)
+        return kExitOk;
+    if (!CanRunHelperPrograms()) {
+        if (options.format)
+            return UsageError(verb, "clips (--format mp4, mov, webm) are Linux-only; this Windows build writes "
+                                    "PNG frames (--format png)");
+        if (!options.quiet)
+            std::cerr << "fxhost render: clips are Linux-only, so PNG frames only\n";
+        return kExitOk;
+    }
     const std::optional<std::string> found = FindFfmpeg();
     if (!found) {
-        if (!options.mp4File.empty()) {
-            error = "--mp4 needs ffmpeg, and there is none on PATH";
-            return false;
-        }
+        if (options.format)
+            return Failure(verb, std::string("--format ") + ClipExtension(*options.format) +
+                    " needs ffmpeg, and there is none on PATH");
         if (!options.quiet)
-            std::cerr << "fxhost render: no ffmpeg on PATH, so no MP4 (PNG frames only)\n";
-        return true;
+            std::cerr << "fxhost render: no ffmpeg on PATH, so no clip (PNG frames only)\n";
+        return kExitOk;
     }
-    ffmpeg = *found;
-    file = options.mp4File.empty() ? (std::filesystem::path(options.outFolder) / "clip.mp4").string()
-                                   : options.mp4File;
-    return true;
+    clip.format = options.format.value_or(ClipFormat::Mp4);
+    clip.ffmpeg = *found;
+    clip.file = !options.clipFile.empty()
+        ? options.clipFile
+        : (std::filesystem::path(options.outFolder) / (std::string("clip.") + ClipExtension(clip.format))).string();
+    return kExitOk;
 }
 
 // Parameters are set after instantiation, as a host restores a saved deck,
-// and before the first frame.
+// and before the first frame; ramps are checked here and sent per frame.
 int ApplySettings(const Verb& verb, const RenderOptions& options, const LoadedPlugin& loaded,
-    FFInstanceID instance)
+    FFInstanceID instance, std::vector<ParameterRamp>& ramps)
 {
     const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
     std::vector<ParameterSetting> settings;
     if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
         return result;
+    for (const RampText& text : options.ramps) {
+        std::string error;
+        std::string warning;
+        const std::optional<ParameterRamp> ramp = ResolveRamp(survey, text, error, warning);
+        if (!ramp)
+            return UsageError(verb, "--ramp " + text.name + ": " + error);
+        if (!warning.empty())
+            std::cerr << "fxhost render: warning: " << warning << '\n';
+        if (!options.quiet)
+            std::cerr << "fxhost render: " << ramp->name << " ramps " << Number(ramp->from) << " -> "
+                      << Number(ramp->to) << '\n';
+        ramps.push_back(*ramp);
+    }
     return SendSettings(verb, loaded.Plugin(), instance, settings, options.quiet);
 }
 
-// The frame loop: for each frame the clock, the input, the plug-in, then
-// the clip and the PNG. Stops at the first failure with `error` set.
-bool RenderClip(const RenderOptions& options, int frameCount, FrameSize size, InputFrames& input,
-    RenderSession& session, Mp4Encoder* mp4, ProgressReport& progress, std::string& error)
+bool SendRamps(const host::HostPlugin& plugin, FFInstanceID instance, const std::vector<ParameterRamp>& ramps,
+    int frame, int frameCount, std::string& error)
 {
+    for (const ParameterRamp& ramp : ramps) {
+        const float value = RampValue(ramp, frame, frameCount);
+        if (plugin.SetParameter(instance, ramp.index, value) != FF_SUCCESS) {
+            error = "the plug-in refused " + ramp.name + " = " + Number(value) + " (request 8 failed)";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct FrameLoop {
+    const RenderOptions& options;
+    const ChosenInput& input;
+    const std::vector<ParameterRamp>& ramps;
+    const host::HostPlugin& plugin;
+};
+
+// For each frame the clock, the ramps, the input, the plug-in, then the
+// clip and the PNG. Stops at the first failure with `error` set.
+bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip, ProgressReport& progress,
+    std::string& error)
+{
+    const FrameSize size = loop.input.size;
     imageio::RgbaImage frameIn;
     imageio::RgbaImage frameOut{size.width, size.height, {}};
-    for (int frame = 0; frame < frameCount; ++frame) {
+    for (int frame = 0; frame < loop.input.frameCount; ++frame) {
         const auto start = std::chrono::steady_clock::now();
-        const HostClock clock = HostClockAt(frame, options.fps, options.bpm);
+        const HostClock clock = HostClockAt(frame, loop.input.fps, loop.options.bpm);
         FrameTimes times;
-        if (!input.Frame(frame, clock.seconds, frameIn, error) ||
+        if (!SendRamps(loop.plugin, session.Instance(), loop.ramps, frame, loop.input.frameCount, error) ||
+            !loop.input.frames->Frame(frame, clock.seconds, frameIn, error) ||
             !session.RenderFrame(clock, frameIn, frameOut.pixels, times, error) ||
-            (mp4 && !mp4->AddFrame(frameOut.pixels, error))) {
+            (clip && !clip->AddFrame(frameOut.pixels, error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
         imageio::Unpremultiply(frameOut.pixels);
-        if (!imageio::WritePng(FrameFileName(options.outFolder, frame + 1), frameOut, error))
+        if (!imageio::WritePng(FrameFileName(loop.options.outFolder, frame + 1), frameOut, error))
             return false;
         progress.FrameDone(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
@@ -113,20 +220,13 @@ int RunRender(const std::vector<std::string>& arguments)
         return UsageError(verb, error);
     const RenderOptions& options = *parsed;
 
-    // The input first: a wrong folder should not wait for GL to start.
-    std::unique_ptr<InputFrames> input;
-    FrameSize size = options.size.value_or(kDefaultSize);
-    int frameCount = options.frames.value_or(kDefaultFrames);
-    if (!options.inputFolder.empty()) {
-        std::unique_ptr<PngFolderInput> folder = PngFolderInput::Open(options.inputFolder, error);
-        if (!folder)
-            return Failure(verb, error);
-        size = options.size.value_or(folder->FirstFrameSize());
-        frameCount = options.frames.value_or(folder->FileCount());
-        input = std::move(folder);
-    } else {
-        input = MakeSyntheticInput(size, options.seed);
-    }
+    // The input first: a wrong file should not wait for GL to start.
+    ChosenInput input;
+    if (const int result = ChooseInput(verb, options, input); result != kExitOk)
+        return result;
+    ChosenClip clipChoice;
+    if (const int result = ChooseClip(verb, options, clipChoice); result != kExitOk)
+        return result;
 
     if (!options.wallClock)
         UseHostClock();
@@ -140,41 +240,40 @@ int RunRender(const std::vector<std::string>& arguments)
     if (failure || !std::filesystem::is_directory(options.outFolder, failure))
         return Failure(verb, "cannot make the output folder '" + options.outFolder + "'" +
                 (failure ? ": " + failure.message() : ""));
-    std::string mp4File;
-    std::string ffmpeg;
-    if (!ChooseMp4(options, mp4File, ffmpeg, error))
-        return Failure(verb, error);
-    const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), size, error);
+    const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), input.size, error);
     if (!session)
         return Failure(verb, error);
-    if (const int result = ApplySettings(verb, options, *loaded, session->Instance()); result != kExitOk)
+    std::vector<ParameterRamp> ramps;
+    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), ramps); result != kExitOk)
         return result;
 
-    std::unique_ptr<Mp4Encoder> mp4;
-    if (!mp4File.empty()) {
-        mp4 = Mp4Encoder::Start(ffmpeg, mp4File, size, options.fps, options.background, error);
-        if (!mp4)
+    std::unique_ptr<ClipEncoder> clip;
+    if (!clipChoice.file.empty()) {
+        clip = ClipEncoder::Start(clipChoice.ffmpeg, clipChoice.format, clipChoice.file, input.size, input.fps,
+            options.background, error);
+        if (!clip)
             return Failure(verb, error);
     }
 
     if (!options.quiet)
-        std::cerr << "fxhost render: " << frameCount << " frames, " << SizeText(size) << " at " << options.fps
-                  << " fps, " << options.bpm << " bpm, "
+        std::cerr << "fxhost render: " << input.frameCount << " frames, " << SizeText(input.size) << " at "
+                  << input.fps << " fps, " << options.bpm << " bpm, "
                   << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", from "
-                  << input->Description() << '\n';
-    ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), frameCount);
-    const bool rendered = RenderClip(options, frameCount, size, *input, *session, mp4.get(), progress, error);
+                  << input.frames->Description() << '\n';
+    ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), input.frameCount);
+    const FrameLoop loop{options, input, ramps, loaded->Plugin()};
+    const bool rendered = RenderClip(loop, *session, clip.get(), progress, error);
     progress.Finish();
     if (!rendered)
         return Failure(verb, error);
-    if (mp4 && !mp4->Finish(error))
+    if (clip && !clip->Finish(error))
         return Failure(verb, error);
 
     if (!options.quiet) {
-        std::cout << "Wrote " << frameCount << " frames (" << SizeText(size) << ") to "
-                  << FrameFileName(options.outFolder, 1) << (frameCount > 1 ? " ..." : "") << '\n';
-        if (mp4)
-            std::cout << "Clip " << mp4File << '\n';
+        std::cout << "Wrote " << input.frameCount << " frames (" << SizeText(input.size) << ") to "
+                  << FrameFileName(options.outFolder, 1) << (input.frameCount > 1 ? " ..." : "") << '\n';
+        if (clip)
+            std::cout << "Clip " << clipChoice.file << '\n';
         std::cout << "Average " << Milliseconds(progress.AverageFrameMs()) << " per frame, plug-in "
                   << Milliseconds(progress.AveragePluginMs()) << '\n';
     }

@@ -1,5 +1,6 @@
 #include "tools/fxhost/SheetOptions.h"
 
+#include "tools/fxhost/VerbCommandLine.h"
 
 namespace fx::fxhost {
 namespace {
@@ -8,52 +9,40 @@ constexpr int kMaxWarmupFrames = 1000;
 constexpr int kMaxCellSide = 2048; // five of them side by side still make a picture viewers open
 constexpr double kMaxSeconds = 1e6;
 
-const CommandLineShape kSheetShape{
-    {"--out", "--size", "--time", "--warmup", "--seed", "--set"},
-    {"--quiet"},
-};
-
-// Checks and stores one option's value; false with `error` set.
-bool Apply(SheetOptions& options, const std::string& option, const std::string& value, std::string& error)
-{
-    const auto complain = [&](const std::string& expected) { return Complain(option, value, expected, error); };
-    if (option == "--out") {
-        if (value.empty())
-            return complain("a file name");
-        options.outFile = value;
-    } else if (option == "--size") {
-        const auto size = ParseFrameSize(value);
-        if (!size || size->width > kMaxCellSide || size->height > kMaxCellSide)
-            return complain("WIDTHxHEIGHT of one cell, each from 1 to " + std::to_string(kMaxCellSide));
-        options.cell = *size;
-    } else if (option == "--time") {
-        const auto seconds = RealNumber(value);
-        if (!seconds || *seconds < 0 || *seconds > kMaxSeconds)
-            return complain("seconds from 0 to 1000000");
-        options.seconds = *seconds;
-    } else if (option == "--warmup") {
-        return ReadFrameCount(option, value, 0, kMaxWarmupFrames, options.warmupFrames, error);
-    } else if (option == "--seed") {
-        return ReadSeed(option, value, options.seed, error);
-    } else if (option == "--set") {
-        return ReadAssignment(option, value, options.assignments, error);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<SheetOptions> ParseSheetOptions(const std::vector<std::string>& arguments, std::string& error)
 {
-    const std::optional<CommandLine> line = ScanCommandLine(arguments, kSheetShape, error);
-    if (!line)
-        return std::nullopt;
     SheetOptions options;
-    options.pluginPath = line->pluginPath;
-    options.quiet = line->Has("--quiet");
-    for (const auto& [option, value] : line->values)
-        if (!Apply(options, option, value, error))
-            return std::nullopt;
+    VerbCommandLine line;
+    line.Plugin(options.pluginPath);
+    line.Value("--out", [&options](const std::string& value, std::string& complaint) {
+        if (value.empty())
+            return Complain("--out", value, "a file name", complaint);
+        options.outFile = value;
+        return true;
+    });
+    line.Value("--size", SizeReader("--size", kMaxCellSide, "WIDTHxHEIGHT of one cell", options.cell));
+    line.Value("--time", [&options](const std::string& value, std::string& complaint) {
+        const auto seconds = RealNumber(value);
+        if (!seconds || *seconds < 0 || *seconds > kMaxSeconds)
+            return Complain("--time", value, "seconds from 0 to 1000000", complaint);
+        options.seconds = *seconds;
+        return true;
+    });
+    line.Value("--warmup", [&options](const std::string& value, std::string& complaint) {
+        int frames = 0;
+        if (!ReadFrameCount("--warmup", value, 0, kMaxWarmupFrames, frames, complaint))
+            return false;
+        options.warmupFrames = frames;
+        return true;
+    });
+    line.Value("--seed", SeedReader("--seed", options.seed));
+    line.Repeatable("--set", AssignmentReader("--set", options.assignments));
+    line.Flag("--materials", options.materials);
+    line.Flag("--quiet", options.quiet);
+    if (!line.Parse(arguments, error))
+        return std::nullopt;
     return options;
 }
 

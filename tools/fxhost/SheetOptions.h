@@ -14,13 +14,16 @@ struct SheetOptions {
     std::string pluginPath;
     std::string outFile = "out/contact_sheet.png";
     FrameSize cell{256, 144};
-    double seconds = 2.0; // host time of every cell
-    int warmupFrames = 8; // frames before it, so the plug-in's analysis has settled
+    std::optional<double> seconds;     // host time of every cell (default 2; --materials: chosen)
+    std::optional<int> warmupFrames;   // frames before it (default 8; --materials: one second's worth)
     std::uint32_t seed = 1;
+    bool materials = false; // one cell per debris material instead of the parameter sweep
     bool quiet = false;
     std::vector<ParameterAssignment> assignments; // applied to every cell before the swept value
 };
 
+constexpr double kSheetSeconds = 2.0;
+constexpr int kSheetWarmupFrames = 8;
 // The host clock's frame rate for the warm-up frames before each cell.
 constexpr double kSheetFps = 24;
 

@@ -2,8 +2,10 @@
 // parameters do. Each row sweeps one parameter over a few values with the
 // others at their defaults; every cell is the synthetic performer at the
 // same host time, rendered by a fresh instance after the same warm-up, so
-// cells differ only by the swept value.
+// cells differ only by the swept value. With --materials the cells are the
+// debris materials instead, each a second into a fast movement.
 #include "tools/fxhost/ContactSheet.h"
+#include "tools/fxhost/FastMovement.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PluginSurvey.h"
@@ -69,6 +71,21 @@ std::vector<SweptParameter> OwnSweep(const PluginSurvey& survey)
     return sweep;
 }
 
+// The debris materials, each one cell; None and Auto are left out, since
+// None draws no debris and Auto picks one of the others.
+const std::vector<const char*>& Materials()
+{
+    static const std::vector<const char*> materials = {"Fragment", "Solid", "Leaf Paper", "Water", "Viscous",
+        "Gas Fire", "Light", "Sparks", "Sand Dust", "Digital"};
+    return materials;
+}
+
+constexpr int kMaterialColumns = 5;
+// The search for the fastest movement: its start within the first seconds
+// of the dance, and how long the cell's clip runs into it.
+constexpr double kMovementSearchSeconds = 4.0;
+constexpr double kIntoMovementSeconds = 1.0;
+
 std::string ValueText(float value)
 {
     char text[32];
@@ -84,16 +101,18 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 // The frames every cell sees: the warm-up frames one host frame apart,
 // then the cell's own frame at the chosen time.
 struct CellClip {
+    double seconds = 0;
     std::vector<HostClock> clocks;
     std::vector<imageio::RgbaImage> pictures;
 };
 
-CellClip MakeCellClip(const SheetOptions& options)
+CellClip MakeCellClip(const SheetOptions& options, double seconds, int warmupFrames)
 {
     CellClip clip;
-    for (int k = options.warmupFrames; k >= 0; --k) {
+    clip.seconds = seconds;
+    for (int k = warmupFrames; k >= 0; --k) {
         HostClock clock;
-        clock.seconds = std::max(0.0, options.seconds - k / kSheetFps);
+        clock.seconds = std::max(0.0, seconds - k / kSheetFps);
         clock.bpm = 120;
         clip.clocks.push_back(clock);
         clip.pictures.push_back({options.cell.width, options.cell.height,
@@ -102,23 +121,72 @@ CellClip MakeCellClip(const SheetOptions& options)
     return clip;
 }
 
+CellClip ClipFor(const SheetOptions& options)
+{
+    if (!options.materials)
+        return MakeCellClip(options, options.seconds.value_or(kSheetSeconds),
+            options.warmupFrames.value_or(kSheetWarmupFrames));
+    const int intoMovement = static_cast<int>(kIntoMovementSeconds * kSheetFps);
+    const double seconds = options.seconds.value_or(
+        FastestMovementStart(options.seed, kMovementSearchSeconds, kIntoMovementSeconds, kSheetFps) +
+        kIntoMovementSeconds);
+    return MakeCellClip(options, seconds, options.warmupFrames.value_or(intoMovement));
+}
+
+// What the sheet shows: rows of cells, each with its settings and caption.
+struct SheetCell {
+    std::vector<ParameterSetting> settings;
+    std::string caption;
+};
+
+struct SheetRow {
+    std::string name; // for the progress line
+    std::vector<SheetCell> cells;
+};
+
+int Resolve(const Verb& verb, const PluginSurvey& survey, const std::vector<ParameterAssignment>& assignments,
+    std::vector<ParameterSetting>& settings)
+{
+    for (const ParameterAssignment& assignment : assignments)
+        if (!FindParameter(survey, assignment.name))
+            return Failure(verb, "the plug-in has no parameter '" + assignment.name + "', which the sheet needs");
+    return ResolveAssignments(verb, survey, assignments, settings);
+}
+
 // The swept values as settings, row by row; fails when the plug-in lacks
 // one of the parameters or refuses a value.
-int ResolveSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<SweptParameter>& sweep,
-    std::vector<std::vector<ParameterSetting>>& rows)
+int PlanSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<SweptParameter>& sweep,
+    std::vector<SheetRow>& rows)
 {
-    rows.clear();
     for (const SweptParameter& parameter : sweep) {
-        if (!FindParameter(survey, parameter.name))
-            return Failure(verb, "the plug-in has no parameter '" + parameter.name +
-                    "', which the sheet sweeps");
         std::vector<ParameterAssignment> assignments;
         for (const float value : parameter.values)
             assignments.push_back({parameter.name, ValueText(value)});
         std::vector<ParameterSetting> settings;
-        if (const int result = ResolveAssignments(verb, survey, assignments, settings); result != kExitOk)
+        if (const int result = Resolve(verb, survey, assignments, settings); result != kExitOk)
             return result;
-        rows.push_back(settings);
+        SheetRow row{parameter.name, {}};
+        for (const ParameterSetting& setting : settings)
+            row.cells.push_back({{setting}, setting.name + " " + setting.shown});
+        rows.push_back(row);
+    }
+    return kExitOk;
+}
+
+// Debris at full and one material per cell, captioned with its label.
+int PlanMaterials(const Verb& verb, const PluginSurvey& survey, std::vector<SheetRow>& rows)
+{
+    for (std::size_t first = 0; first < Materials().size(); first += kMaterialColumns) {
+        SheetRow row;
+        for (std::size_t at = first; at < Materials().size() && at < first + kMaterialColumns; ++at) {
+            std::vector<ParameterSetting> settings;
+            if (const int result = Resolve(verb, survey, {{"Debris", "1"}, {"Material", Materials()[at]}}, settings);
+                result != kExitOk)
+                return result;
+            row.cells.push_back({settings, Materials()[at]});
+        }
+        row.name = row.cells.front().caption + " .. " + row.cells.back().caption;
+        rows.push_back(row);
     }
     return kExitOk;
 }
@@ -157,45 +225,50 @@ int RunSheet(const std::vector<std::string>& arguments)
     std::vector<ParameterSetting> common;
     if (const int result = ResolveAssignments(verb, survey, options.assignments, common); result != kExitOk)
         return result;
-    // The look's own sweep when the plug-in has its controls, else the plug-in's.
-    const bool ownLook = std::all_of(Sweep().begin(), Sweep().end(),
-        [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
-    const std::vector<SweptParameter> sweep = ownLook ? Sweep() : OwnSweep(survey);
-    if (sweep.empty())
-        return Failure(verb, "the plug-in has no ranged parameter to sweep");
-    std::vector<std::vector<ParameterSetting>> rows;
-    if (const int result = ResolveSweep(verb, survey, sweep, rows); result != kExitOk)
+    std::vector<SheetRow> rows;
+    int planned = kExitOk;
+    if (options.materials) {
+        planned = PlanMaterials(verb, survey, rows);
+    } else {
+        // The look's own sweep when the plug-in has its controls, else the plug-in's.
+        const bool ownLook = std::all_of(Sweep().begin(), Sweep().end(),
+            [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
+        const std::vector<SweptParameter> sweep = ownLook ? Sweep() : OwnSweep(survey);
+        if (sweep.empty())
+            return Failure(verb, "the plug-in has no ranged parameter to sweep");
+        planned = PlanSweep(verb, survey, sweep, rows);
+    }
+    if (const int result = planned; result != kExitOk)
         return result;
 
     std::size_t columns = 0;
-    for (const auto& row : rows)
-        columns = std::max(columns, row.size());
+    for (const SheetRow& row : rows)
+        columns = std::max(columns, row.cells.size());
     ContactSheet sheet(LayoutSheet(static_cast<int>(rows.size()), static_cast<int>(columns), options.cell));
-    const CellClip clip = MakeCellClip(options);
+    const CellClip clip = ClipFor(options);
     std::vector<std::uint8_t> picture;
     bool firstCell = true;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const auto rowStart = std::chrono::steady_clock::now();
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            const ParameterSetting& swept = rows[row][column];
+        for (std::size_t column = 0; column < rows[row].cells.size(); ++column) {
+            const SheetCell& cell = rows[row].cells[column];
             if (!firstCell && !session->Reinstantiate(error))
                 return Failure(verb, error);
             firstCell = false;
             if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), common, true);
                 result != kExitOk)
                 return result;
-            if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), {swept}, true);
+            if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), cell.settings, true);
                 result != kExitOk)
                 return result;
-            const std::string caption = swept.name + " " + swept.shown;
             if (!RenderCell(*session, clip, picture, error))
-                return Failure(verb, caption + ": " + error);
-            sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, caption);
+                return Failure(verb, cell.caption + ": " + error);
+            sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, cell.caption);
         }
         if (!options.quiet) {
             char took[32];
             std::snprintf(took, sizeof took, " (%.1f s)", SecondsSince(rowStart));
-            std::cerr << "fxhost sheet: " << sweep[row].name << " done" << took << '\n';
+            std::cerr << "fxhost sheet: " << rows[row].name << " done" << took << '\n';
         }
     }
 
@@ -210,7 +283,7 @@ int RunSheet(const std::vector<std::string>& arguments)
         std::snprintf(took, sizeof took, "%.1f s", SecondsSince(start));
         std::cout << "Wrote " << options.outFile << " (" << sheet.Image().width << "x" << sheet.Image().height
                   << ": " << rows.size() << " rows, cells of " << SizeText(options.cell) << " at "
-                  << ValueText(static_cast<float>(options.seconds)) << " s) in " << took << '\n';
+                  << ValueText(static_cast<float>(clip.seconds)) << " s) in " << took << '\n';
     }
     return std::cout.good() ? kExitOk : kExitFailure;
 }

@@ -2,6 +2,13 @@
 
 #include <iostream>
 
+// Said in the help of the features the Windows tool leaves out.
+#ifdef _WIN32
+#define FX_LINUX_ONLY " Linux only:\n                    this Windows build has no ffmpeg to run."
+#else
+#define FX_LINUX_ONLY ""
+#endif
+
 namespace fx::fxhost {
 
 const std::vector<Verb>& AllVerbs()
@@ -14,27 +21,37 @@ const std::vector<Verb>& AllVerbs()
             "OpenGL 4.1 context; with --no-gl (or when no context can be made) they are\n"
             "asked without one.\n",
             RunInfo},
-        {"render", "PLUGIN [--input DIR] [--frames N] [--size WxH] [--set NAME=VALUE]... [OPTIONS]",
-            "render a clip through the plug-in as a host would and save it as PNG frames and an MP4",
+        {"render", "PLUGIN [--input DIR|FILE] [--frames N] [--size WxH] [--set NAME=VALUE]... [--ramp NAME=A:B]... [OPTIONS]",
+            "render a clip through the plug-in as a host would and save it as PNG frames and a clip",
             "Drives one instance of PLUGIN frame by frame in a headless OpenGL 4.1 context:\n"
             "each frame sets the time (frame / fps) and the tempo with the bar phase,\n"
             "uploads the input picture as a premultiplied texture, binds the output\n"
             "framebuffer and makes the process request, then reads the result back.\n"
             "\n"
-            "Input:\n"
+            "Input (without --input: a synthetic keyed dancer over transparency):\n"
             "  --input DIR       the .png files of DIR in name order (RGB or RGBA, straight\n"
             "                    alpha); a clip longer than the folder starts over.\n"
-            "                    Without it: a synthetic keyed dancer over transparency.\n"
+            "  --input FILE      a video file (MP4, MOV, WebM, MKV), decoded by ffmpeg with\n"
+            "                    its alpha where the codec has one (ProRes 4444, PNG or\n"
+            "                    QuickTime Animation in MOV, VP9 with alpha in WebM); size,\n"
+            "                    frame rate and frame count follow the file." FX_LINUX_ONLY "\n"
+            "                    A file without alpha: add --set Mask_Source=\"Luma Key\"\n"
+            "                    or --set Scope=\"Full Frame\".\n"
+            "  --from S          start the file's section S seconds in (default 0)\n"
+            "  --duration S      length of the section (default: to the end)\n"
             "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
             "\n"
             "Clip:\n"
-            "  --frames N        frames to render (default 48, or the files in --input)\n"
-            "  --size WxH        output viewport (default 640x360, or the first input picture)\n"
-            "  --fps F           frames per second of the host clock (default 24)\n"
+            "  --frames N        frames to render (default 48, or the input's)\n"
+            "  --size WxH        output viewport (default 640x360, or the input's)\n"
+            "  --fps F           frames per second of the host clock (default 24, or the\n"
+            "                    video file's)\n"
             "  --bpm B           tempo sent with the beat information (default 120)\n"
             "  --set NAME=VALUE  set a parameter before the first frame; repeatable. NAME is\n"
             "                    the declared or the display name (Volume_3D, \"Volume 3D\"),\n"
             "                    VALUE a number, or an option's label (Render_Scale=50%).\n"
+            "  --ramp NAME=A:B   move a number parameter in a straight line from A at the\n"
+            "                    first frame to B at the last (Dissolve=0:1); repeatable\n"
             "  --wall-clock      leave FX_DEMO_CLOCK unset, so the effect runs on its own\n"
             "                    wall clock; by default it is set for the plug-in and the\n"
             "                    effect follows the host time above\n"
@@ -43,17 +60,22 @@ const std::vector<Verb>& AllVerbs()
             "  --out DIR         folder for frame_0001.png ... (default out/render); PNGs\n"
             "                    hold straight alpha. Older frames there are overwritten,\n"
             "                    not removed.\n"
-            "  --mp4 FILE        H.264 clip (default DIR/clip.mp4 when ffmpeg is on PATH)\n"
+            "  --format F        the clip beside the frames: mp4 (H.264 over a background,\n"
+            "                    the default when ffmpeg is on PATH), mov (ProRes 4444 with\n"
+            "                    alpha), webm (VP9 with alpha) or png (frames only)." FX_LINUX_ONLY "\n"
+            "  --clip FILE       where the clip goes (default DIR/clip.mp4, .mov, .webm)\n"
+            "  --mp4 FILE        the same as --format mp4 --clip FILE\n"
             "  --background B    what the MP4 shows through transparency: black (default)\n"
             "                    or checker\n"
-            "  --no-mp4          PNG frames only\n"
+            "  --no-mp4          the same as --format png\n"
             "  --quiet           no progress, settings or summary; errors only\n"
             "\n"
-            "Progress goes to stderr: one updating line on a terminal, a line per tenth of\n"
-            "the clip otherwise.\n",
+            "A clip appears under its name only once ffmpeg has finished it; a failed\n"
+            "render leaves none. Progress goes to stderr: one updating line on a terminal,\n"
+            "a line per tenth of the clip otherwise.\n",
             RunRender},
-        {"sheet", "PLUGIN [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [OPTIONS]",
-            "render a contact sheet: the main parameters swept over a few values each",
+        {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [OPTIONS]",
+            "render a contact sheet: the main parameters swept over a few values each, or the materials",
             "Renders one picture that shows what the main parameters do. Each row sweeps one\n"
             "parameter with the others at their defaults:\n"
             "\n"
@@ -66,10 +88,18 @@ const std::vector<Verb>& AllVerbs()
             "frames has settled) and composed over a dark checkerboard, with its setting\n"
             "written below it. The plug-in follows the host clock (FX_DEMO_CLOCK is set).\n"
             "\n"
+            "With --materials, one cell per debris material (Fragment, Solid, Leaf Paper,\n"
+            "Water, Viscous, Gas Fire, Light, Sparks, Sand Dust, Digital; 5 to a row) with\n"
+            "Debris at 1, each a second into the dancer's fastest movement: the warm-up\n"
+            "runs through that second, so pieces have broken off by the cell's moment.\n"
+            "\n"
+            "  --materials       the materials sheet instead of the parameter sweep\n"
             "  --out FILE        the PNG to write (default out/contact_sheet.png)\n"
             "  --size WxH        one cell (default 256x144, each side at most 2048)\n"
-            "  --time T          host time of every cell in seconds (default 2)\n"
-            "  --warmup K        frames rendered before each cell, 1/24 s apart (default 8)\n"
+            "  --time T          host time of every cell in seconds (default 2; with\n"
+            "                    --materials, a second into the fastest movement)\n"
+            "  --warmup K        frames rendered before each cell, 1/24 s apart (default 8;\n"
+            "                    with --materials, 24)\n"
             "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
             "  --set NAME=VALUE  a setting for every cell, made before the swept one;\n"
             "                    repeatable, as for render\n"

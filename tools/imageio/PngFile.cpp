@@ -1,4 +1,5 @@
 #include "tools/imageio/PngFile.h"
+#include "tools/imageio/PartialFile.h"
 
 #include <png.h>
 
@@ -91,15 +92,13 @@ bool ReadPng(const std::string& path, RgbaImage& image, std::string& error)
     return true;
 }
 
-bool WritePng(const std::string& path, const RgbaImage& image, std::string& error)
+namespace {
+
+bool WriteFile(const std::string& file, const RgbaImage& image, const std::string& shownName, std::string& error)
 {
-    if (!image.HasValidSize()) {
-        error = "cannot write '" + path + "': the picture has no valid size";
-        return false;
-    }
-    FileGuard file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    FileGuard out(std::fopen(file.c_str(), "wb"));
+    if (!out) {
+        error = "cannot write '" + shownName + "': " + std::strerror(errno);
         return false;
     }
     png_image png = BlankImage();
@@ -107,17 +106,32 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string& erro
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_stdio(&png, file.get(), 0, image.pixels.data(), BottomUpStride(image.width), nullptr)) {
-        error = "cannot write '" + path + "' (" + png.message + ")";
+    if (!png_image_write_to_stdio(&png, out.get(), 0, image.pixels.data(), BottomUpStride(image.width), nullptr)) {
+        error = "cannot write '" + shownName + "' (" + png.message + ")";
         return false;
     }
     // A full disk shows up only when the buffered bytes are flushed.
-    std::FILE* const closing = file.release();
+    std::FILE* const closing = out.release();
     if (std::fclose(closing) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = "cannot write '" + shownName + "': " + std::strerror(errno);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error)
+{
+    if (!image.HasValidSize()) {
+        error = "cannot write '" + path + "': the picture has no valid size";
+        return false;
+    }
+    if (!WriteFile(PartialName(path), image, path, error)) {
+        DiscardPartial(path);
+        return false;
+    }
+    return CommitPartial(path, error);
 }
 
 } // namespace fx::imageio

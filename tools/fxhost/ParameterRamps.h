@@ -1,0 +1,31 @@
+// --ramp NAME=A:B: a parameter that moves in a straight line from A at the
+// first frame to B at the last, for transitions. The ramp is sent before
+// every frame, after the --set settings.
+#pragma once
+
+#include "tools/fxhost/ParameterSettings.h"
+#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/RenderOptions.h"
+
+#include <optional>
+#include <string>
+
+namespace fx::fxhost {
+
+struct ParameterRamp {
+    FFUInt32 index = 0;
+    std::string name; // as the plug-in declared it
+    float from = 0;
+    float to = 0;
+};
+
+// Checks the name against the plug-in: it must be a number parameter (not an
+// option, a text or a file). A value outside its range only warns.
+std::optional<ParameterRamp> ResolveRamp(const PluginSurvey& survey, const RampText& text,
+    std::string& error, std::string& warning);
+
+// The value at `frame` of `frameCount` (from 0): A at the first, B at the
+// last; a one-frame clip gets A.
+float RampValue(const ParameterRamp& ramp, int frame, int frameCount);
+
+} // namespace fx::fxhost

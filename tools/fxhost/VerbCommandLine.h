@@ -1,0 +1,57 @@
+// A verb's command line read with CLI11, the same way for every verb:
+// options take their value as the next argument or after '=' (--frames 3,
+// --frames=3), a repeated option keeps its last value (--set and --ramp
+// keep all), and every complaint is one sentence. Values are checked by the
+// verb's own readers, which give the complaint its words.
+#pragma once
+
+#include "tools/fxhost/CommandLine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace fx::fxhost {
+
+class VerbCommandLine {
+public:
+    VerbCommandLine();
+    ~VerbCommandLine();
+    VerbCommandLine(const VerbCommandLine&) = delete;
+    VerbCommandLine& operator=(const VerbCommandLine&) = delete;
+
+    // A reader stores the value and answers true, or sets the complaint.
+    using Reader = std::function<bool(const std::string& value, std::string& error)>;
+
+    // The plug-in library: one, and required.
+    void Plugin(std::string& path);
+    // `count` positional paths (compare's two pictures).
+    void Paths(std::vector<std::string>& paths, std::size_t count, const std::string& missing);
+    void Value(const std::string& option, Reader read);
+    void Repeatable(const std::string& option, Reader read); // every occurrence, in order
+    void Flag(const std::string& option, bool& set);
+
+    // False with the complaint in `error`.
+    bool Parse(const std::vector<std::string>& arguments, std::string& error);
+
+private:
+    std::unique_ptr<CLI::App> app_;
+    std::string missingPaths_ = "no plug-in given";
+    std::string pathNoun_ = "plug-in";
+    std::string* plugin_ = nullptr;
+};
+
+// Readers for the values several verbs take.
+VerbCommandLine::Reader WholeNumberReader(const std::string& option, int minimum, int maximum, int& number);
+VerbCommandLine::Reader FrameCountReader(const std::string& option, int minimum, int maximum, int& frames);
+VerbCommandLine::Reader SeedReader(const std::string& option, std::uint32_t& seed);
+VerbCommandLine::Reader AssignmentReader(const std::string& option, std::vector<ParameterAssignment>& assignments);
+// "WIDTHxHEIGHT", each side 1 .. maxSide.
+VerbCommandLine::Reader SizeReader(const std::string& option, int maxSide, const std::string& what, FrameSize& size);
+
+} // namespace fx::fxhost
