@@ -4,7 +4,10 @@
 #   out/demo/frame_0001.png ... and out/demo/demo.mp4   4 s of the synthetic dancer
 #   out/contact_sheet.png                               the main parameters swept
 #   out/dissolve/ and out/dissolve.webp                 a Dissolve ramp, looping
-# and copies the sheet, one frame and the loop to docs/images/ for the README.
+#   out/debris/frame_0001.png ... and out/debris/debris.mp4  the dancer shedding Solid debris
+#   out/materials.png                                   the ten debris materials
+# and copies the sheets, one frame of each clip and the loop to docs/images/
+# for the README.
 # Safe to run again: every output is rewritten.
 set -euo pipefail
 # shellcheck source=scripts/common.sh
@@ -35,6 +38,17 @@ renderDemo() {
     --out out/demo --mp4 out/demo/demo.mp4
 }
 
+# The debris clip: 3 s of the dancer shedding Solid chunks that tumble,
+# bounce and come to rest on the floor.
+debrisFrames=72
+debrisFrame=out/debris/frame_0066.png
+
+renderDebris() {
+  rm -rf out/debris
+  "$fxhost" render "$plugin" --frames "$debrisFrames" --fps "$demoFps" --size "$demoSize" --seed 1 \
+    --set Material=Solid --set Debris=1 --out out/debris --mp4 out/debris/debris.mp4
+}
+
 renderLoop() {
   rm -rf out/dissolve
   "$fxhost" render "$plugin" --frames "$loopFrames" --fps "$loopFps" --size "$loopSize" --seed 1 \
@@ -54,8 +68,11 @@ publishImages() {
   mkdir -p docs/images
   cp out/contact_sheet.png docs/images/contact_sheet.png
   cp out/dissolve.webp docs/images/dissolve.webp
+  cp out/materials.png docs/images/materials.png
   ffmpeg -loglevel error -y -f lavfi -i "color=c=${readmeBackground}:s=${demoSize}" -i "$readmeFrame" \
     -filter_complex "[0:v][1:v]overlay=format=auto" -frames:v 1 docs/images/demo_frame.png
+  ffmpeg -loglevel error -y -f lavfi -i "color=c=${readmeBackground}:s=${demoSize}" -i "$debrisFrame" \
+    -filter_complex "[0:v][1:v]overlay=format=auto" -frames:v 1 docs/images/debris_frame.png
   ls -l docs/images
 }
 
@@ -64,5 +81,7 @@ step "build Linux (build/linux)" bash scripts/build-linux.sh linux
 step "plug-in info" "$fxhost" info "$plugin"
 step "demo clip: ${demoFrames} frames, ${demoSize} at ${demoFps} fps (out/demo)" renderDemo
 step "contact sheet (out/contact_sheet.png)" "$fxhost" sheet "$plugin" --out out/contact_sheet.png
+step "debris clip: ${debrisFrames} frames, ${demoSize}, Solid (out/debris)" renderDebris
+step "materials sheet (out/materials.png)" "$fxhost" sheet "$plugin" --materials --out out/materials.png
 step "Dissolve loop: ${loopFrames} frames, ${loopSize} (out/dissolve.webp)" renderLoop
 step "README pictures (docs/images)" publishImages
