@@ -2,16 +2,38 @@
 
 namespace fx::passes {
 
+namespace {
+
+void SetPhysicsUniforms(ffglex::FFGLShader& program, int width, int height, const PhysicsInputs& in, PhysicsStage stage)
+{
+    program.Set("fieldTexel", 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    program.Set("dt", in.dt);
+    program.Set("warm", WarmValue(in.warm));
+    program.Set("inertia", in.inertia);
+    program.Set("stage", static_cast<float>(stage));
+}
+
+// Stage 0 into the first attachment and stage 1 into the second, from one
+// evaluation of the model.
+void DrawBothStages(const PassProgram& pass, const TwoTargetFramebuffer& out, const PhysicsInputs& in)
+{
+    if (!pass.Ready() || !out.Exists())
+        return;
+    ffglex::ScopedFBOBinding binding(out.Framebuffer());
+    ffglex::ScopedViewport viewport(0, 0, out.Width(), out.Height());
+    ffglex::ScopedShaderBinding program(pass.program.GetGLID());
+    ScopedTextureInputs textures(pass.program,
+        { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity } });
+    SetPhysicsUniforms(pass.program, out.Width(), out.Height(), in, PhysicsStage::SpringVelocity);
+    pass.quad.Draw();
+}
+
+} // namespace
+
 void DrawPhysicsStage(const PassProgram& pass, const RenderTarget& out, const PhysicsInputs& in, PhysicsStage stage)
 {
     DrawPass(pass, out, { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity } },
-        [&](ffglex::FFGLShader& program) {
-            program.Set("fieldTexel", 1.0f / static_cast<float>(out.Width()), 1.0f / static_cast<float>(out.Height()));
-            program.Set("dt", in.dt);
-            program.Set("warm", WarmValue(in.warm));
-            program.Set("inertia", in.inertia);
-            program.Set("stage", static_cast<float>(stage));
-        });
+        [&](ffglex::FFGLShader& program) { SetPhysicsUniforms(program, out.Width(), out.Height(), in, stage); });
 }
 
 void StepBodyPhysics(const PassProgram& pass, FieldSet& fields, float dt, float inertia)
@@ -26,8 +48,13 @@ void StepBodyPhysics(const PassProgram& pass, FieldSet& fields, float dt, float 
     in.dt = dt;
     in.inertia = inertia;
     in.warm = TakeWarmUp(fields.physicsWarm);
-    DrawPhysicsStage(pass, fields.physicsVelocity.Older(), in, PhysicsStage::SpringVelocity);
-    DrawPhysicsStage(pass, fields.physics.Older(), in, PhysicsStage::BodyAndDisplacement);
+    const TwoTargetFramebuffer& both = fields.physicsBoth[1 - fields.physics.index];
+    if (both.Exists()) {
+        DrawBothStages(pass, both, in);
+    } else {
+        DrawPhysicsStage(pass, fields.physicsVelocity.Older(), in, PhysicsStage::SpringVelocity);
+        DrawPhysicsStage(pass, fields.physics.Older(), in, PhysicsStage::BodyAndDisplacement);
+    }
     fields.physics.Flip();
     fields.physicsVelocity.Flip();
 }

@@ -22,7 +22,8 @@ struct PhysicsInputs {
 
 void DrawPhysicsStage(const PassProgram& pass, const RenderTarget& out, const PhysicsInputs& in, PhysicsStage stage);
 
-// Both stages into the older members of the two physics pairs, reading the
+// Both stages into the older members of the two physics pairs (one draw into
+// both where their shared framebuffer exists), reading the
 // newest of each, then one flip of their shared index and one frame of the
 // warm-up. The mask field read is the field pair's newest.
 void StepBodyPhysics(const PassProgram& pass, FieldSet& fields, float dt, float inertia);

@@ -1,12 +1,15 @@
 #version 410 core
 // Body physics, one of two stages over the same inputs. Both evaluate the
 // whole model; stage 0 keeps the spring velocity and this frame's tracked
-// signal, stage 1 the body velocity and the spring displacement.
+// signal, stage 1 the body velocity and the spring displacement. The second
+// output always holds stage 1's values, so one draw into a framebuffer with
+// both targets attached gives both stages.
 //   body velocity: Lucas-Kanade optical flow of the soft mask (plus a little
 //     luma), spread over the body and kept for a while where the body is;
 //   spring: 1.6 Hz, damping ratio 0.35, driven by the body's acceleration.
 in vec2 uv;
-out vec4 fragColor;
+layout( location = 0 ) out vec4 fragColor;
+layout( location = 1 ) out vec4 bodyColor;
 uniform sampler2D fieldTex; // this frame's mask field
 uniform sampler2D physTex;  // rg body velocity (uv/s), ba spring displacement (uv)
 uniform sampler2D physVTex; // rg spring velocity (uv/s), b soft mask, a luma of the previous frame
@@ -91,8 +94,7 @@ void main()
 	vec2 sv = V.rg + ( -k * P.ba - c * V.rg - 3.0 * acc * inertia ) * h;
 	vec2 D = clamp( P.ba + sv * h, -0.08, 0.08 );
 
-	if( stage < 0.5 )
-		fragColor = vec4( sv * warm, F.g, F.a );
-	else
-		fragColor = vec4( vel, D * warm );
+	vec4 body = vec4( vel, D * warm );
+	fragColor = stage < 0.5 ? vec4( sv * warm, F.g, F.a ) : body;
+	bodyColor = body;
 }

@@ -39,6 +39,7 @@ bool FieldSet::Ensure(Size wanted, bool motionControls, bool genericInertia, Fra
             return false;
         physics.member[k].Clear();
         physicsVelocity.member[k].Clear();
+        physicsBoth[k].Initialise(physicsVelocity.member[k], physics.member[k]); // optional: two draws without it
     }
     physicsWarm = 2;
     frameStep.Restart();
@@ -53,6 +54,8 @@ void FieldSet::Release()
     motion.Release();
     physics.Release();
     physicsVelocity.Release();
+    for (TwoTargetFramebuffer& both : physicsBoth)
+        both.Release();
     inertia.Release();
     size = Size{};
 }

@@ -6,6 +6,7 @@
 #include "targets/FrameStep.h"
 #include "targets/SizeRules.h"
 #include "targets/TargetPair.h"
+#include "targets/TwoTargetFramebuffer.h"
 
 namespace fx {
 
@@ -18,6 +19,9 @@ struct FieldSet {
     TargetPair motion;             // motionField, motionTex
     TargetPair physics;            // physField, physTex
     TargetPair physicsVelocity;    // physVTex; shares the physics index
+    // Per side, the velocity and field members as one framebuffer, so both
+    // physics stages come from one draw; missing when it cannot be made.
+    TwoTargetFramebuffer physicsBoth[2];
     RenderTarget inertia;          // inertiaField
 
     int fieldWarm = 0;

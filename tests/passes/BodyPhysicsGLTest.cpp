@@ -133,6 +133,35 @@ TEST_F(BodyPhysicsGLTest, ADiscMovingRightGetsThatVelocityAfterAFewFrames)
     }
 }
 
+// Each frame both stages come from one draw into a framebuffer that holds
+// both targets; without that framebuffer, two draws. The results must be the
+// same to the bit, warm-up and spring included.
+TEST_F(BodyPhysicsGLTest, OneDrawGivesBothStagesExactlyAsTwoDrawsDo)
+{
+    const Size size{ 120, 40 };
+    Create(size);
+    ASSERT_TRUE(fields_.physicsBoth[0].Exists() && fields_.physicsBoth[1].Exists());
+    FieldSet twoDraws;
+    FrameStep step;
+    ASSERT_TRUE(twoDraws.Ensure(size, false, false, step));
+    for (TwoTargetFramebuffer& both : twoDraws.physicsBoth)
+        both.Release();
+
+    float centreX = 30.0f;
+    for (int frame = 0; frame < 8; ++frame) {
+        const FloatImage disc = DiscField(size, centreX, 20.0f, 9.0f);
+        Step(disc, 1.3f);
+        Upload(twoDraws.field.Newest(), disc);
+        passes::StepBodyPhysics(*physics_, twoDraws, kDt, 1.3f);
+        EXPECT_EQ(Read(fields_.physics.Newest()).Texels(), Read(twoDraws.physics.Newest()).Texels()) << frame;
+        EXPECT_EQ(Read(fields_.physicsVelocity.Newest()).Texels(), Read(twoDraws.physicsVelocity.Newest()).Texels())
+            << frame;
+        centreX += 1.5f;
+    }
+    EXPECT_GT(MaxAbs(Read(twoDraws.physics.Newest()), 0, 3), 0.01f) << "the body moved";
+    twoDraws.Release();
+}
+
 TEST_F(BodyPhysicsGLTest, SpeedsBelowThreeHundredthsAreNotMotion)
 {
     const Size size{ 96, 48 };
