@@ -130,8 +130,11 @@ checkPerfLog() {
   LC_ALL=C.UTF-8 wineRun 60 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
     /v Personal /t REG_EXPAND_SZ /d "$(windowsPath "$documents")" /f >/dev/null || return 1
   local started=$SECONDS
+  # The log writes its first line once one instance has lived 5 s, so one
+  # run must last longer than that: 300 frames take 15 s or more here, since
+  # the analysis alone costs tens of milliseconds a frame on llvmpipe.
   until [[ -s "$documents/VyrFX/perf.log" ]] || ((SECONDS - started > 120)); do
-    LC_ALL=C.UTF-8 wineRun 300 "$windowsHost" bench "$(windowsPath "$windowsPlugin")" --sizes 64x36 --frames 40 \
+    LC_ALL=C.UTF-8 wineRun 300 "$windowsHost" bench "$(windowsPath "$windowsPlugin")" --sizes 64x36 --frames 300 \
       --warmup 0 >/dev/null 2>&1 || return 1
   done
   if [[ ! -s "$documents/VyrFX/perf.log" ]]; then
