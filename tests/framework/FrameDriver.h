@@ -5,6 +5,8 @@
 #include "framework/FXBase.h"
 #include "host/GlTestKit.h"
 
+#include <gtest/gtest.h>
+
 namespace fx::test {
 
 struct HostFrame {
@@ -26,6 +28,19 @@ struct HostFrame {
         return effect.ProcessOpenGL(&pGL);
     }
 };
+
+// Sets a parameter by its exact name, as a host would by its index; the
+// test fails when the effect has no such parameter.
+inline void SetParam(FXBase& effect, const char* name, float value)
+{
+    const auto& params = effect.GetParams();
+    for (FFUInt32 i = 0; i < params.size(); ++i)
+        if (params[i]->GetName() == name) {
+            ASSERT_EQ(effect.SetFloatParameter(i, value), FF_SUCCESS) << name;
+            return;
+        }
+    FAIL() << "no parameter " << name;
+}
 
 inline FFResult InitAt(FXBase& effect, int width, int height)
 {

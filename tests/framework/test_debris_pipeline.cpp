@@ -25,17 +25,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kSolid = 3.0f, kViscous = 6.0f, kAuto = 1.0f;
 
-void SetParam(FXBase& effect, const char* name, float value)
-{
-    const auto& params = effect.GetParams();
-    for (FFUInt32 i = 0; i < params.size(); ++i)
-        if (params[i]->GetName() == name) {
-            ASSERT_EQ(effect.SetFloatParameter(i, value), FF_SUCCESS) << name;
-            return;
-        }
-    FAIL() << "no parameter " << name;
-}
-
 std::vector<float> ReadState(const RenderTarget& target)
 {
     return host::ReadPixelsRgbaFloat(target.Framebuffer(), 0, 0, target.Width(), target.Height());
@@ -70,16 +59,23 @@ float PieceValue(const DebrisSystem& debris, int index, int k, int channel)
     return ReadState(debris.State(debris.Side(), k))[static_cast<size_t>(index) * 4 + channel];
 }
 
+// What the plain effect draws into the host's output, with no debris.
+std::vector<std::uint8_t> PlainFrame(const HostFrame& host)
+{
+    TextEffect plain(kPlainEffect, {});
+    EXPECT_EQ(InitAt(plain, host.output.Width(), host.output.Height()), FF_SUCCESS);
+    EXPECT_EQ(host.Process(plain), FF_SUCCESS);
+    std::vector<std::uint8_t> frame = host.output.ReadRgba8();
+    plain.DeInitGL();
+    return frame;
+}
+
 class DebrisPipelineTest : public InProcessGlTest {};
 
 TEST_F(DebrisPipelineTest, NoMaterialOrNoAmountRunsNoDebrisAndDrawsThePlainFrame)
 {
     HostFrame host = HostFrame::Make(64, 36);
-    TextEffect plain(kPlainEffect, {});
-    ASSERT_EQ(InitAt(plain, 64, 36), FF_SUCCESS);
-    ASSERT_EQ(host.Process(plain), FF_SUCCESS);
-    const auto expected = host.output.ReadRgba8();
-    plain.DeInitGL();
+    const auto expected = PlainFrame(host);
 
     struct Case {
         float material, amount;
@@ -227,11 +223,7 @@ size_t CountOf(const std::string& text, const std::string& word)
 TEST_F(DebrisPipelineTest, ADebrisProgramThatWillNotBuildSwitchesTheDebrisOffUntilTheCleanUp)
 {
     HostFrame host = HostFrame::Make(64, 36);
-    TextEffect plain(kPlainEffect, {});
-    ASSERT_EQ(InitAt(plain, 64, 36), FF_SUCCESS);
-    ASSERT_EQ(host.Process(plain), FF_SUCCESS);
-    const auto expected = host.output.ReadRgba8();
-    plain.DeInitGL();
+    const auto expected = PlainFrame(host);
 
     BrokenDebrisEffect effect;
     ASSERT_EQ(InitAt(effect, 64, 36), FF_SUCCESS);

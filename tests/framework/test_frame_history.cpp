@@ -20,17 +20,6 @@ constexpr int kW = 48, kH = 27;
 const host::Rgba8 kRed{ 255, 0, 0, 255 }, kGreen{ 0, 255, 0, 255 }, kBlue{ 0, 0, 255, 255 },
     kYellow{ 255, 255, 0, 255 }, kGrey{ 128, 128, 128, 255 };
 
-void SetParam(FXBase& effect, const char* name, float value)
-{
-    const auto& params = effect.GetParams();
-    for (FFUInt32 i = 0; i < params.size(); ++i)
-        if (params[i]->GetName() == name) {
-            ASSERT_EQ(effect.SetFloatParameter(i, value), FF_SUCCESS) << name;
-            return;
-        }
-    FAIL() << "no parameter " << name;
-}
-
 class FrameHistoryTest : public InProcessGlTest {
 protected:
     void Start(MemoryProbe::Options options, int width = kW, int height = kH)
