@@ -167,6 +167,7 @@ private:
     ffglex::FFGLShader motionProgram_;
 
     // body physics
+    ffglex::FFGLShader flowTermsProgram_;
     ffglex::FFGLShader physicsProgram_;
     ffglex::FFGLShader inertiaProgram_;
     bool genericInertia_ = false;

@@ -32,6 +32,7 @@ bool FXBase::BuildFrameworkPrograms()
         { &stateProgram_, stateEnabled_, VertexStage::Effect, stateEnabled_ ? WrapFragment(stateProgramText_) : "" },
         { &preProgram_, preEnabled_, VertexStage::Effect, preEnabled_ ? WrapFragment(preProgramText_) : "" },
         { &historyProgram_, historyCount_ > 0, VertexStage::Passthrough, glsl::history_capture_fs },
+        { &flowTermsProgram_, true, VertexStage::Passthrough, glsl::flow_terms_fs },
         { &physicsProgram_, true, VertexStage::Passthrough, glsl::physics_fs },
         { &alphaStabiliserProgram_, true, VertexStage::Passthrough, glsl::alpha_stabiliser_fs },
         { &channelStabiliserProgram_, true, VertexStage::Passthrough, glsl::channel_stabiliser_fs },
@@ -71,9 +72,9 @@ void FXBase::ReleasePrograms()
 {
     // The debris programs go with the rest of the debris in ReleaseTargets.
     ffglex::FFGLShader* programs[] = {
-        &maskProgram_,     &blurProgram_,    &motionProgram_, &physicsProgram_, &alphaStabiliserProgram_,
-        &channelStabiliserProgram_, &revealProgram_, &copyProgram_, &stateProgram_, &historyProgram_,
-        &preProgram_,      &inertiaProgram_,
+        &maskProgram_,     &blurProgram_,  &motionProgram_, &flowTermsProgram_, &physicsProgram_,
+        &alphaStabiliserProgram_, &channelStabiliserProgram_, &revealProgram_, &copyProgram_, &stateProgram_,
+        &historyProgram_,  &preProgram_,   &inertiaProgram_,
     };
     for (ffglex::FFGLShader* program : programs)
         program->FreeGLResources();

@@ -23,22 +23,35 @@ void DrawBothStages(const PassProgram& pass, const TwoTargetFramebuffer& out, co
     ffglex::ScopedViewport viewport(0, 0, out.Width(), out.Height());
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
-        { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity } });
+        { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity },
+            { "termsTex", 3, in.terms } });
     SetPhysicsUniforms(pass.program, out.Width(), out.Height(), in, PhysicsStage::SpringVelocity);
     pass.quad.Draw();
 }
 
 } // namespace
 
+void DrawFlowTerms(const PassProgram& pass, const RenderTarget& out, const PhysicsInputs& in, Size field)
+{
+    DrawPass(pass, out, { { "fieldTex", 0, in.field }, { "physVTex", 1, in.velocity } },
+        [&](ffglex::FFGLShader& program) {
+            program.Set("fieldTexel", 1.0f / static_cast<float>(field.width), 1.0f / static_cast<float>(field.height));
+            program.Set("dt", in.dt);
+        });
+}
+
 void DrawPhysicsStage(const PassProgram& pass, const RenderTarget& out, const PhysicsInputs& in, PhysicsStage stage)
 {
-    DrawPass(pass, out, { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity } },
+    DrawPass(pass, out,
+        { { "fieldTex", 0, in.field }, { "physTex", 1, in.physics }, { "physVTex", 2, in.velocity },
+            { "termsTex", 3, in.terms } },
         [&](ffglex::FFGLShader& program) { SetPhysicsUniforms(program, out.Width(), out.Height(), in, stage); });
 }
 
-void StepBodyPhysics(const PassProgram& pass, FieldSet& fields, float dt, float inertia)
+void StepBodyPhysics(const PhysicsPrograms& programs, FieldSet& fields, float dt, float inertia)
 {
-    if (!fields.physics.Exists() || !fields.physicsVelocity.Exists() || !fields.field.Exists())
+    if (!fields.physics.Exists() || !fields.physicsVelocity.Exists() || !fields.field.Exists() ||
+        !fields.flowTerms.Exists())
         return;
     // The two pairs share one index: both stages read the previous frame's state.
     PhysicsInputs in;
@@ -47,13 +60,16 @@ void StepBodyPhysics(const PassProgram& pass, FieldSet& fields, float dt, float 
     in.velocity = fields.physicsVelocity.Newest().Texture();
     in.dt = dt;
     in.inertia = inertia;
+    in.terms = fields.flowTerms.Texture();
     in.warm = TakeWarmUp(fields.physicsWarm);
+    const RenderTarget& field = fields.field.Newest();
+    DrawFlowTerms(programs.terms, fields.flowTerms, in, { field.Width(), field.Height() });
     const TwoTargetFramebuffer& both = fields.physicsBoth[1 - fields.physics.index];
     if (both.Exists()) {
-        DrawBothStages(pass, both, in);
+        DrawBothStages(programs.model, both, in);
     } else {
-        DrawPhysicsStage(pass, fields.physicsVelocity.Older(), in, PhysicsStage::SpringVelocity);
-        DrawPhysicsStage(pass, fields.physics.Older(), in, PhysicsStage::BodyAndDisplacement);
+        DrawPhysicsStage(programs.model, fields.physicsVelocity.Older(), in, PhysicsStage::SpringVelocity);
+        DrawPhysicsStage(programs.model, fields.physics.Older(), in, PhysicsStage::BodyAndDisplacement);
     }
     fields.physics.Flip();
     fields.physicsVelocity.Flip();

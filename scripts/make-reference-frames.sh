@@ -12,7 +12,7 @@ table=tests/data/reference_frames/sets.txt
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-grep -v '^\s*#' "$table" | while IFS='|' read -r name size frames kept settings; do
+grep -v '^\s*#' "$table" | while IFS='|' read -r name _bar size frames kept settings; do
   name=$(echo "$name" | xargs)
   [ -n "$name" ] || continue
   size=$(echo "$size" | xargs)

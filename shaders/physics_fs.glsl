@@ -13,23 +13,12 @@ layout( location = 1 ) out vec4 bodyColor;
 uniform sampler2D fieldTex; // this frame's mask field
 uniform sampler2D physTex;  // rg body velocity (uv/s), ba spring displacement (uv)
 uniform sampler2D physVTex; // rg spring velocity (uv/s), b soft mask, a luma of the previous frame
+uniform sampler2D termsTex; // the optical-flow terms at every half texel, five half texels of margin
 uniform vec2 fieldTexel;
 uniform float dt;      // this frame's step in seconds
 uniform float warm;    // 0 while warming up: all outputs but the signal are 0
 uniform float inertia; // how hard the acceleration drives the spring
 uniform float stage;
-
-float signalNow( vec2 q )
-{
-	vec4 f = texture( fieldTex, q );
-	return 0.75 * f.g + 0.25 * f.a;
-}
-
-float signalBefore( vec2 q )
-{
-	vec4 v = texture( physVTex, q );
-	return 0.75 * v.b + 0.25 * v.a;
-}
 
 void main()
 {
@@ -39,17 +28,18 @@ void main()
 	vec4 P = texture( physTex, uv );
 	vec4 V = texture( physVTex, uv );
 
-	// Lucas-Kanade over a 5 x 5 window: the structure tensor solves the
-	// aperture problem that pure normal flow has.
+	// Lucas-Kanade over a 5 x 5 window, taps 1.5 texels apart: the structure
+	// tensor solves the aperture problem that pure normal flow has. Tap (i, j)
+	// is the terms point 2 n + 6 + 3 (i, j) of texel n.
+	ivec2 centre = ivec2( gl_FragCoord.xy ) * 2 + 6;
 	float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
 	for( int j = -2; j <= 2; ++j )
 	{
 		for( int i = -2; i <= 2; ++i )
 		{
-			vec2 q = uv + vec2( float( i ), float( j ) ) * e * 1.5;
-			vec2 g = vec2( signalNow( q + vec2( e.x, 0.0 ) ) - signalNow( q - vec2( e.x, 0.0 ) ),
-			               signalNow( q + vec2( 0.0, e.y ) ) - signalNow( q - vec2( 0.0, e.y ) ) ) / ( 2.0 * e );
-			float t = ( signalNow( q ) - signalBefore( q ) ) / h;
+			vec3 terms = texelFetch( termsTex, centre + 3 * ivec2( i, j ), 0 ).rgb;
+			vec2 g = terms.rg;
+			float t = terms.b;
 			float w = exp( -float( i * i + j * j ) * 0.25 );
 			sxx += g.x * g.x * w;
 			sxy += g.x * g.y * w;

@@ -2,10 +2,10 @@
 
 namespace fx {
 namespace {
-bool Remake(RenderTarget& target, Size size)
+bool Remake(RenderTarget& target, Size size, GLenum format = GL_RGBA16F)
 {
     target.Release();
-    return target.Initialise(size.width, size.height, GL_RGBA16F);
+    return target.Initialise(size.width, size.height, format);
 }
 } // namespace
 
@@ -32,6 +32,9 @@ bool FieldSet::Ensure(Size wanted, bool motionControls, bool genericInertia, Fra
         motionWarm = 2;
     }
 
+    // Full floats: the terms are the values the physics would otherwise compute itself.
+    if (!Remake(flowTerms, FlowTermsSize(wanted), GL_RGBA32F))
+        return false;
     for (int k = 0; k < 2; ++k) {
         if (!Remake(physics.member[k], wanted) || !Remake(physicsVelocity.member[k], wanted))
             return false;
@@ -54,6 +57,7 @@ void FieldSet::Release()
     motion.Release();
     physics.Release();
     physicsVelocity.Release();
+    flowTerms.Release();
     for (TwoTargetFramebuffer& both : physicsBoth)
         both.Release();
     inertia.Release();

@@ -19,6 +19,7 @@ struct FieldSet {
     TargetPair motion;             // motionField, motionTex
     TargetPair physics;            // physField, physTex
     TargetPair physicsVelocity;    // physVTex; shares the physics index
+    RenderTarget flowTerms;        // the physics' optical-flow terms, FlowTermsSize
     // Per side, the velocity and field members as one framebuffer, so both
     // physics stages come from one draw; missing when it cannot be made.
     TwoTargetFramebuffer physicsBoth[2];
@@ -33,6 +34,13 @@ struct FieldSet {
     bool Ensure(Size wanted, bool motionControls, bool genericInertia, FrameStep& frameStep);
     void Release();
 };
+
+// The points the physics' optical-flow windows sample: every half texel of
+// the field, plus five half texels of margin on each side.
+inline Size FlowTermsSize(Size field)
+{
+    return { 2 * field.width + 11, 2 * field.height + 11 };
+}
 
 // Temporal passes ignore their history while the counter is above 0.
 inline bool TakeWarmUp(int& counter)

@@ -34,15 +34,15 @@ protected:
 TEST_F(EffectPrograms, MainPreAndStateProgramsCompileAndLink)
 {
     TextEffect effect(kPlainEffect, { true, true, false, 0 });
-    // main, mask, blur, motion field, state, pre, physics, two stabilisers, inertia pre-filter
-    EXPECT_EQ(CompilesOfInit(effect), 10u);
+    // main, mask, blur, motion field, state, pre, flow terms, physics, two stabilisers, inertia pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 11u);
 }
 
 TEST_F(EffectPrograms, TheEffectItselfBuildsItsProgramTable)
 {
     TESK_Vexlorimar effect;
-    // main, mask, blur, motion field, pre, physics, two stabilisers, inertia pre-filter
-    EXPECT_EQ(CompilesOfInit(effect), 9u);
+    // main, mask, blur, motion field, pre, flow terms, physics, two stabilisers, inertia pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 10u);
 }
 
 // What the effect hands the framework besides its parameters and its text:
@@ -69,8 +69,8 @@ TEST_F(EffectPrograms, InertiaInACommentSwitchesGenericInertiaOff)
 {
     TextEffect effect(std::string("// no inertia here\n") + kPlainEffect, {});
     EXPECT_FALSE(effect.GenericInertia());
-    // main, mask, blur, motion field, physics, two stabilisers: no pre-filter
-    EXPECT_EQ(CompilesOfInit(effect), 7u);
+    // main, mask, blur, motion field, flow terms, physics, two stabilisers: no pre-filter
+    EXPECT_EQ(CompilesOfInit(effect), 8u);
 }
 
 TEST_F(EffectPrograms, AnEffectWithItsOwnMotionSensGetsNoMotionGroup)
@@ -80,8 +80,8 @@ TEST_F(EffectPrograms, AnEffectWithItsOwnMotionSensGetsNoMotionGroup)
     EXPECT_EQ(effect.GetParam("Motion_Mode"), nullptr);
     EXPECT_EQ(effect.GetParam("Motion_Decay"), nullptr);
     EXPECT_FLOAT_EQ(effect.ParamValue("Motion_Sens", -1.0f), 0.25f);
-    // main, mask, blur, physics, two stabilisers, inertia pre-filter: no motion field
-    EXPECT_EQ(CompilesOfInit(effect), 7u);
+    // main, mask, blur, flow terms, physics, two stabilisers, inertia pre-filter: no motion field
+    EXPECT_EQ(CompilesOfInit(effect), 8u);
 }
 
 TEST_F(EffectPrograms, Make3DAddsStudio3DAndItsStageCompiles)
@@ -122,7 +122,7 @@ TEST_F(EffectPrograms, ASecondGlInitialisationRebuildsEverythingAndTheBarCounter
     EXPECT_EQ(effect.GetMainProgram(), 0u);
     EXPECT_EQ(effect.PreSize(), (Size{ 0, 0 }));
 
-    EXPECT_EQ(CompilesOfInit(effect), 9u) << "every program of the table is built again";
+    EXPECT_EQ(CompilesOfInit(effect), 10u) << "every program of the table is built again";
     ASSERT_EQ(InitAt(effect, 32, 18), FF_SUCCESS);
     effect.SetBeatInfo(120.0f, 0.8f);
     ASSERT_EQ(host.Process(effect), FF_SUCCESS);

@@ -31,8 +31,8 @@ TEST_F(ProgramCacheTest, InstancesOfOneContextShareProgramsUntilTheLastUserGoes)
 
     auto first = MakeInitialised();
     const size_t compilesForOne = cache.CompileCount() - compilesBefore;
-    // Main, pre, mask, blur, motion field, physics, two stabilisers, inertia pre-filter.
-    EXPECT_EQ(compilesForOne, 9u);
+    // Main, pre, mask, blur, motion field, flow terms, physics, two stabilisers, inertia pre-filter.
+    EXPECT_EQ(compilesForOne, 10u);
     const GLuint mainProgram = first->GetMainProgram();
     ASSERT_NE(mainProgram, 0u);
 

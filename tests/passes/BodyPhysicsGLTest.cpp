@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         PassGlTest::SetUp();
-        physics_ = std::make_unique<PassProgram>(Build(glsl::physics_fs));
+        terms_ = std::make_unique<PassProgram>(Build(glsl::flow_terms_fs));
+        model_ = std::make_unique<PassProgram>(Build(glsl::physics_fs));
     }
     void TearDown() override
     {
@@ -43,11 +44,14 @@ protected:
     void Step(const FloatImage& maskField, float inertia, float dt = kDt)
     {
         Upload(fields_.field.Newest(), maskField);
-        passes::StepBodyPhysics(*physics_, fields_, dt, inertia);
+        passes::StepBodyPhysics(Programs(), fields_, dt, inertia);
     }
 
     FieldSet fields_;
-    std::unique_ptr<PassProgram> physics_;
+    passes::PhysicsPrograms Programs() const { return { *terms_, *model_ }; }
+
+    std::unique_ptr<PassProgram> terms_;
+    std::unique_ptr<PassProgram> model_;
 };
 
 // The mask field of a figure shaped as a disc: r the hard mask, g its soft
@@ -152,7 +156,7 @@ TEST_F(BodyPhysicsGLTest, OneDrawGivesBothStagesExactlyAsTwoDrawsDo)
         const FloatImage disc = DiscField(size, centreX, 20.0f, 9.0f);
         Step(disc, 1.3f);
         Upload(twoDraws.field.Newest(), disc);
-        passes::StepBodyPhysics(*physics_, twoDraws, kDt, 1.3f);
+        passes::StepBodyPhysics(Programs(), twoDraws, kDt, 1.3f);
         EXPECT_EQ(Read(fields_.physics.Newest()).Texels(), Read(twoDraws.physics.Newest()).Texels()) << frame;
         EXPECT_EQ(Read(fields_.physicsVelocity.Newest()).Texels(), Read(twoDraws.physicsVelocity.Newest()).Texels())
             << frame;
@@ -465,7 +469,10 @@ TEST_F(BodyPhysicsGLTest, OneFrameFollowsTheFormulasOnControlledFields)
         const FloatImage physics = Read(fields_.physics.Newest());
         const FloatImage velocity = Read(fields_.physicsVelocity.Newest());
 
-        for (const auto& [x, y] : { std::array<int, 2>{ 32, 16 }, { 31, 16 }, { 20, 9 }, { 45, 22 } }) {
+        // The corners' windows reach three texels past the edge, where the reads clamp.
+        const int right = kTableSize.width - 1, top = kTableSize.height - 1;
+        for (const auto& [x, y] : { std::array<int, 2>{ 32, 16 }, { 31, 16 }, { 20, 9 }, { 45, 22 }, { 0, 0 },
+                 { right, top }, { 1, top - 2 }, { right - 1, 2 } }) {
             const ref::PhysicsOut want = ref::PhysicsAt(fieldIn, physicsIn, velocityIn, x, y, c.dt, c.inertia, true);
             for (std::size_t ch = 0; ch < 4; ++ch) {
                 EXPECT_NEAR(physics.At(x, y)[ch], want.physicsField[ch], 2e-3f * std::fabs(want.physicsField[ch]) + 1e-4f)

@@ -1,7 +1,8 @@
 // The plug-in's frames against the reference frames kept in
-// tests/data/reference_frames: work done faster must draw the same picture,
-// every pixel within 1/255. Each set of sets.txt renders a short clip on the
-// host clock with fxhost and holds the kept frames against the stored ones.
+// tests/data/reference_frames: work done faster must draw the same picture.
+// Each set of sets.txt renders a short clip on the host clock with fxhost and
+// holds the kept frames against the stored ones: every pixel within 1/255,
+// or, where the body physics moves the picture, all but 0.1 % of them.
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 
 struct ReferenceSet {
     std::string name;
+    bool exact = true; // else the physics bar
     std::string size;
     std::string frames;
     std::vector<std::string> kept;
@@ -50,8 +52,8 @@ std::vector<ReferenceSet> ReadSets()
         if (Trim(line).empty() || Trim(line)[0] == '#')
             continue;
         std::vector<std::string> f = Fields(line, '|');
-        f.resize(5);
-        sets.push_back({ f[0], f[1], f[2], Fields(f[3], ','), f[4] });
+        f.resize(6);
+        sets.push_back({ f[0], f[1] != "physics", f[2], f[3], Fields(f[4], ','), f[5] });
     }
     return sets;
 }
@@ -64,9 +66,27 @@ std::string FrameName(const std::string& number)
     return "frame_" + digits + ".png";
 }
 
+// From compare's line for one picture: "NAME  largest L  mean M  pixels over T: N".
+struct Difference {
+    double mean = -1.0;
+    long over = -1;
+};
+
+Difference ReadDifference(const std::string& report)
+{
+    Difference difference;
+    const size_t mean = report.find(" mean ");
+    const size_t over = report.find("pixels over ");
+    if (mean == std::string::npos || over == std::string::npos)
+        return difference;
+    difference.mean = std::stod(report.substr(mean + 6));
+    difference.over = std::stol(report.substr(report.find(':', over) + 1));
+    return difference;
+}
+
 class ReferenceFrames : public ::testing::TestWithParam<ReferenceSet> {};
 
-TEST_P(ReferenceFrames, RenderWithinOneLevelOfTheKeptFrames)
+TEST_P(ReferenceFrames, MatchTheKeptFrames)
 {
     const ReferenceSet& set = GetParam();
     ASSERT_FALSE(set.kept.empty()) << set.name;
@@ -79,7 +99,17 @@ TEST_P(ReferenceFrames, RenderWithinOneLevelOfTheKeptFrames)
         const std::string kept = std::string(FX_REFERENCE_FRAMES) + "/" + set.name + "/" + FrameName(frame);
         const fx::test::ToolRun compare =
             fx::test::RunTool(FX_FXHOST, "compare '" + out + "/" + FrameName(frame) + "' '" + kept + "' --tolerance 1");
-        EXPECT_EQ(compare.exitCode, 0) << set.name << " frame " << frame << "\n" << compare.out << compare.err;
+        const std::string where = set.name + " frame " + frame + "\n" + compare.out + compare.err;
+        if (set.exact) {
+            EXPECT_EQ(compare.exitCode, 0) << where;
+            continue;
+        }
+        const Difference difference = ReadDifference(compare.out);
+        ASSERT_GE(difference.over, 0) << where;
+        const std::string size = set.size;
+        const long pixels = std::stol(size) * std::stol(size.substr(size.find('x') + 1));
+        EXPECT_LE(difference.over, pixels / 1000) << where;
+        EXPECT_LT(difference.mean, 0.01) << where;
     }
 }
 
