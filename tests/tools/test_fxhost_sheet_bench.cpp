@@ -134,7 +134,7 @@ TEST(FxhostBenchTest, TinySizesPrintTheTimeAndRatioTables)
     const ToolRun run = Fxhost(WithPlugin("bench", "--sizes 64x36,32x18 --frames 2 --warmup 1"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* part : {"GL: ", "median ms", "min .. max ms", "GPU ms", "\n  64x36 ", "\n  32x18 ",
-             "32x18 / 64x36", "0.25x", "2 frames per size after 1 warm-up frame"})
+             "32x18 / 64x36", "0.25x", "2 frames per size after 1 warm-up frame", "copy ms", "frame / copy"})
         EXPECT_TRUE(Contains(run.out, part)) << part << " missing from:\n" << run.out;
     EXPECT_TRUE(Contains(run.err, "64x36 done")) << run.err;
     // Auto render scale changes nothing this small, so there is no note about it.

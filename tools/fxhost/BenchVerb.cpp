@@ -4,6 +4,7 @@
 // never checked by a test.
 #include "tools/fxhost/BenchOptions.h"
 #include "tools/fxhost/BenchStatistics.h"
+#include "tools/fxhost/FullScreenCopy.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PassTimes.h"
@@ -33,6 +34,7 @@ constexpr double kAutoScaleAbovePixels = 9799622;
 struct SizeResult {
     FrameSize size;
     Spread wall;
+    Spread copy;               // a plain full-screen copy at the same size
     std::optional<Spread> gpu; // when every frame had a GPU time
     bool autoScaled = false;
     std::optional<PassBreakdown> passes; // with --passes, when the plug-in printed its times
@@ -122,6 +124,22 @@ bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize s
     return true;
 }
 
+// The yardstick beside the frames: as many plain full-screen copies as timed
+// frames, after two untimed ones, in the frames' context.
+bool TimeCopies(const BenchOptions& options, FrameSize size, Spread& copies, std::string& error)
+{
+    const std::unique_ptr<FullScreenCopy> copy = FullScreenCopy::Create(size, error);
+    if (!copy)
+        return false;
+    copy->TimeMs();
+    copy->TimeMs();
+    std::vector<double> times;
+    for (int at = 0; at < options.frames; ++at)
+        times.push_back(copy->TimeMs());
+    copies = Summarise(times);
+    return true;
+}
+
 // With --passes: where the frame's GPU time went, group by group, beside
 // the frame's own time.
 void PrintPasses(const std::vector<SizeResult>& results)
@@ -149,11 +167,14 @@ void PrintPasses(const std::vector<SizeResult>& results)
 
 void PrintTimes(const std::vector<SizeResult>& results)
 {
-    TextTable table({"size", "Mpixel", "median ms", "middle half ms", "min .. max ms", "GPU ms (timestamps)"});
+    TextTable table({"size", "Mpixel", "median ms", "middle half ms", "min .. max ms", "GPU ms (timestamps)",
+        "copy ms", "frame / copy"});
     for (const SizeResult& result : results)
         table.AddRow({SizeText(result.size) + (result.autoScaled ? " *" : ""), Fixed(Pixels(result.size) / 1e6, 2),
             Ms(result.wall.median), Range(result.wall.lowerQuartile, result.wall.upperQuartile),
-            Range(result.wall.minimum, result.wall.maximum), result.gpu ? Ms(result.gpu->median) : "n/a"});
+            Range(result.wall.minimum, result.wall.maximum), result.gpu ? Ms(result.gpu->median) : "n/a",
+            Ms(result.copy.median),
+            result.copy.median > 0 ? Fixed(result.wall.median / result.copy.median, 1) + "x" : "n/a"});
     table.Print(std::cout, "  ");
 }
 
@@ -233,6 +254,8 @@ int RunBench(const std::vector<std::string>& arguments)
         SizeResult result;
         if (!TimeFrames(options, *session, size, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
+        if (!TimeCopies(options, size, result.copy, error))
+            return Failure(verb, SizeText(size) + ": " + error);
         result.size = size;
         result.wall = Summarise(wall);
         result.autoScaled =
@@ -250,7 +273,9 @@ int RunBench(const std::vector<std::string>& arguments)
               << "Time of one process request, wall clock from a glFinish before it to one after it; "
               << Counted(options.passes ? RoundUp(options.frames, kPassReportFrames) : options.frames, "frame")
               << " per size after " << (options.passes ? "at least " : "")
-              << Counted(options.warmupFrames, "warm-up frame") << ".\n\n";
+              << Counted(options.warmupFrames, "warm-up frame")
+              << ".\nBeside it the median of as many plain full-screen copies at the same size (one texture drawn\n"
+                 "into a framebuffer through the simplest program), and the frame's time in copies.\n\n";
     PrintTimes(results);
     std::cout << '\n';
     PrintRatios(results);
