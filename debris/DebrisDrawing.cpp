@@ -2,13 +2,6 @@
 
 namespace fx::debris {
 
-Size TileGridSize(Size output)
-{
-    if (output.Empty())
-        return {};
-    return { (output.width + kTileSize - 1) / kTileSize, (output.height + kTileSize - 1) / kTileSize };
-}
-
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
     const PieceState& state, float aspect)
 {
@@ -18,41 +11,105 @@ void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, 
         [&](ffglex::FFGLShader& program) { program.Set("aspect", aspect); });
 }
 
-void DrawBins(const PassProgram& pass, const RenderTarget& out, const PieceState& state, Size output, float lastDt,
-    float aspect, const MaterialPreset& row)
+bool DebrisLayers::Ensure(Size output)
 {
-    DrawPass(pass, out,
-        { { "s0Tex", 0, state.s0 }, { "s1Tex", 1, state.s1 }, { "s2Tex", 2, state.s2 }, { "s3Tex", 3, state.s3 } },
-        [&](ffglex::FFGLShader& program) {
-            program.Set("aspect", aspect);
-            program.Set("lastDt", lastDt);
-            program.Set("mStretch", row.mStretch);
-            program.Set("mExpand", row.mExpand);
-            program.Set("mFlutA", row.mFlutA);
-            program.Set("mFlutW", row.mFlutW);
-            program.Set("mQuant", row.mQuant);
-            program.Set("mShape", static_cast<int>(row.mShape));
-            program.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
-            program.Set("tileSize", static_cast<float>(kTileSize));
-        });
+    if (Exists() && GetSize() == output)
+        return true;
+    Release();
+    if (output.Empty())
+        return false;
+    for (RenderTarget& layer : layers_) {
+        if (!layer.Initialise(output.width, output.height, GL_RGBA32F)) {
+            Release();
+            return false;
+        }
+    }
+    if (!framebuffer_.Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })) {
+        Release();
+        return false;
+    }
+    return true;
 }
 
-void DrawDebris(const PassProgram& pass, const DrawInputs& in, const MaterialPreset& row)
+void DebrisLayers::Release()
 {
-    if (!pass.Ready())
+    framebuffer_.Release();
+    for (RenderTarget& layer : layers_)
+        layer.Release();
+}
+
+namespace {
+
+void SetPieceUniforms(ffglex::FFGLShader& program, const DrawInputs& in, const MaterialPreset& row, Size view)
+{
+    program.Set("viewSize", static_cast<float>(view.width), static_cast<float>(view.height));
+    program.Set("lastDt", in.lastDt);
+    program.Set("aspect", in.aspect);
+    program.Set("ptime", in.ptime);
+    SetDrawUniforms(program, row);
+}
+
+// Front and back source-over, the glows added and the floor shadow the
+// larger one (alpha of the third layer).
+void BlendIntoLayers()
+{
+    for (GLuint layer = 0; layer < DebrisLayers::kLayers; ++layer) {
+        glEnablei(GL_BLEND, layer);
+        if (layer < 2) {
+            glBlendEquationSeparatei(layer, GL_FUNC_ADD, GL_FUNC_ADD);
+            glBlendFuncSeparatei(layer, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glBlendEquationSeparatei(layer, GL_FUNC_ADD, layer == 2 ? GL_MAX : GL_FUNC_ADD);
+            glBlendFuncSeparatei(layer, GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+        }
+    }
+}
+
+} // namespace
+
+void DrawPieces(const PieceProgram& pieces, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row)
+{
+    if (!pieces.Ready() || !layers.Exists())
         return;
-    ffglex::ScopedShaderBinding program(pass.program.GetGLID());
-    ScopedTextureInputs textures(pass.program,
+    const Size size = layers.GetSize();
+    ffglex::ScopedFBOBinding binding(layers.Framebuffer());
+    ffglex::ScopedViewport viewport(0, 0, size.width, size.height);
+    const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    for (GLint layer = 0; layer < DebrisLayers::kLayers; ++layer)
+        glClearBufferfv(GL_COLOR, layer, none);
+
+    ffglex::ScopedShaderBinding program(pieces.program.GetGLID());
+    ScopedTextureInputs textures(pieces.program,
         { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
-          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 },
-          { "tileMask", 6, in.tiles } });
-    pass.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
-    pass.program.Set("tileSize", static_cast<float>(kTileSize));
-    pass.program.Set("lastDt", in.lastDt);
-    pass.program.Set("aspect", in.aspect);
-    pass.program.Set("ptime", in.ptime);
-    SetDrawUniforms(pass.program, row);
-    pass.quad.Draw();
+          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+    SetPieceUniforms(pieces.program, in, row, size);
+    ffglex::ScopedBlendState blend(DebrisLayers::kLayers);
+    BlendIntoLayers();
+    ffglex::ScopedVAOBinding vertexArray(pieces.vertexArray);
+    // Instances draw in order, so each layer blends the pieces in index order.
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
+}
+
+void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row)
+{
+    if (!composite.Ready() || !layers.Exists())
+        return;
+    ffglex::ScopedShaderBinding program(composite.program.GetGLID());
+    ScopedTextureInputs textures(composite.program,
+        { { "fxTex", 0, in.colour }, { "frontLayer", 1, layers.Texture(0) }, { "backLayer", 2, layers.Texture(1) },
+          { "frontGlowAndShadow", 3, layers.Texture(2) }, { "backGlow", 4, layers.Texture(3) } });
+    composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    SetPieceUniforms(composite.program, in, row, layers.GetSize());
+    composite.quad.Draw();
+}
+
+void DrawDebris(const PieceProgram& pieces, const PassProgram& composite, const DebrisLayers& layers,
+    const DrawInputs& in, const MaterialPreset& row)
+{
+    DrawPieces(pieces, layers, in, row);
+    DrawComposite(composite, layers, in, row);
 }
 
 } // namespace fx::debris

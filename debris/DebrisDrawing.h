@@ -1,23 +1,19 @@
 // The debris passes that follow the simulation: the atlas pass, which
 // captures the picture of each piece born this frame into its tile and carries
-// every other tile over; the bin pass, which finds per output tile the pieces
-// that can touch it; and the draw pass, which paints the final output: the
-// effect output with the live pieces behind or in front of it.
+// every other tile over; the piece pass, which draws each piece over its own
+// reach into layers; and the composite, which paints the final output: the
+// effect output with the layers of pieces behind or in front of it.
 #pragma once
 
 #include "debris/MaterialPreset.h"
+#include "targets/MultiTargetFramebuffer.h"
 #include "targets/PassDraw.h"
 #include "targets/SizeRules.h"
 #include "targets/Viewport.h"
 
 namespace fx::debris {
 
-// The draw pass looks up the pieces that can touch a pixel per square tile of
-// this many output pixels.
-constexpr int kTileSize = 16;
-
-// Tiles of kTileSize pixels covering an output of that size.
-Size TileGridSize(Size output);
+constexpr int kPieceCount = 96;
 
 // The four 96 x 1 state textures of one side, piece i at texel (i, 0).
 struct PieceState {
@@ -33,15 +29,47 @@ struct PieceState {
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
     const PieceState& state, float aspect);
 
-// The tile masks for an output of size `output` into `out` (TileGridSize of
-// it, RGBA32F): 24 pieces per channel, bit i % 24 of channel i / 24.
-void DrawBins(const PassProgram& pass, const RenderTarget& out, const PieceState& state, Size output, float lastDt,
-    float aspect, const MaterialPreset& row);
+// What the pieces leave for the composite, at the output's size, in full
+// floats (read back faster than half floats by a software renderer, and
+// every blend as exact as the per-pixel sums): front and back layers
+// (premultiplied, source-over in index order), the front glow with the floor
+// shadow in alpha, and the back glow.
+class DebrisLayers {
+public:
+    static constexpr int kLayers = 4;
+
+    DebrisLayers() = default;
+    ~DebrisLayers() = default; // no GL here: Release runs in the clean-up
+    DebrisLayers(const DebrisLayers&) = delete;
+    DebrisLayers& operator=(const DebrisLayers&) = delete;
+
+    // Makes the layers at `output` unless they are that size already; false
+    // leaves none.
+    bool Ensure(Size output);
+    void Release();
+
+    bool Exists() const { return framebuffer_.Exists(); }
+    Size GetSize() const { return { framebuffer_.Width(), framebuffer_.Height() }; }
+    GLuint Texture(int layer) const { return layers_[layer & 3].Texture(); }
+    GLuint Framebuffer() const { return framebuffer_.Framebuffer(); }
+
+private:
+    RenderTarget layers_[kLayers];
+    MultiTargetFramebuffer framebuffer_;
+};
+
+// The piece program and the empty vertex array it draws with: the rectangles
+// come from the instance and vertex numbers alone.
+struct PieceProgram {
+    ffglex::FFGLShader& program;
+    GLuint vertexArray = 0;
+
+    bool Ready() const { return program.IsReady() && vertexArray != 0; }
+};
 
 struct DrawInputs {
     GLuint colour = 0; // this frame's effect output
     GLuint atlas = 0;  // the atlas just written
-    GLuint tiles = 0;  // the tile masks of this output
     PieceState state;  // the state just written
     Viewport viewport; // the one drawn over
     float lastDt = 1.0f / 60.0f;
@@ -49,8 +77,15 @@ struct DrawInputs {
     float ptime = 0.0f; // the debris clock
 };
 
-// Into the framebuffer and viewport that are current (the host's); every
-// binding it makes is undone on return.
-void DrawDebris(const PassProgram& pass, const DrawInputs& in, const MaterialPreset& row);
+// Clears the layers and draws every piece into them over its reach.
+void DrawPieces(const PieceProgram& pieces, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row);
+// The effect output with the layers, into the framebuffer and viewport that
+// are current (the host's, of the layers' size).
+void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row);
+// Both; every binding and blend setting they make is undone on return.
+void DrawDebris(const PieceProgram& pieces, const PassProgram& composite, const DebrisLayers& layers,
+    const DrawInputs& in, const MaterialPreset& row);
 
 } // namespace fx::debris

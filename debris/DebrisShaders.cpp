@@ -13,4 +13,9 @@ std::string DebrisProgramText(const char* body, const char* defines)
     return text;
 }
 
+std::string DebrisShapesProgramText(const char* body, const char* defines)
+{
+    return DebrisProgramText((std::string(glsl::debris_shapes) + body).c_str(), defines);
+}
+
 } // namespace fx::debris

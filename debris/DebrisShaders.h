@@ -1,6 +1,6 @@
-// The debris programs' fragment stages as GL gets them: the version line,
-// optional defines, the prelude every debris program shares (hash, colour
-// helpers, where a piece lands on screen), then the program's own text.
+// The debris programs' stages as GL gets them: the version line, optional
+// defines, the prelude every debris program shares (hash, colour helpers,
+// where a piece lands on screen), then the program's own text.
 #pragma once
 
 #include <string>
@@ -8,5 +8,8 @@
 namespace fx::debris {
 
 std::string DebrisProgramText(const char* body, const char* defines = "");
+// The same with the shape models (and the layers they fill) ahead of the
+// program's own text.
+std::string DebrisShapesProgramText(const char* body, const char* defines = "");
 
 } // namespace fx::debris

@@ -12,7 +12,8 @@ namespace fx::debris {
 DebrisSources DebrisSources::Embedded()
 {
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
-             DebrisProgramText(glsl::debris_bin_fs), DebrisProgramText(glsl::debris_draw_fs) };
+             DebrisProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
+             DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
 void DebrisSystem::SetSources(DebrisSources sources)
@@ -22,7 +23,8 @@ void DebrisSystem::SetSources(DebrisSources sources)
 
 bool DebrisSystem::ProgramsReady() const
 {
-    return simulation_.IsReady() && atlasProgram_.IsReady() && bins_.IsReady() && draw_.IsReady();
+    return simulation_.IsReady() && atlasProgram_.IsReady() && pieces_.IsReady() && composite_.IsReady() &&
+        piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -34,9 +36,12 @@ float DebrisSystem::Aspect() const
 
 bool DebrisSystem::BuildPrograms()
 {
-    const bool built = simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
+    if (piecesVertexArray_ == 0)
+        glGenVertexArrays(1, &piecesVertexArray_);
+    const bool built = piecesVertexArray_ != 0 && simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
-        bins_.Compile(glsl::passthrough_vs, sources_.bins) && draw_.Compile(glsl::passthrough_vs, sources_.draw);
+        pieces_.Compile(sources_.piecesVertex, sources_.pieces) &&
+        composite_.Compile(glsl::passthrough_vs, sources_.composite);
     if (!built) {
         // One failure switches them all off until the clean-up.
         ReleasePrograms();
@@ -49,8 +54,11 @@ void DebrisSystem::ReleasePrograms()
 {
     simulation_.FreeGLResources();
     atlasProgram_.FreeGLResources();
-    bins_.FreeGLResources();
-    draw_.FreeGLResources();
+    pieces_.FreeGLResources();
+    composite_.FreeGLResources();
+    if (piecesVertexArray_ != 0)
+        glDeleteVertexArrays(1, &piecesVertexArray_);
+    piecesVertexArray_ = 0;
 }
 
 bool DebrisSystem::CreateTargets()
@@ -79,7 +87,7 @@ void DebrisSystem::ReleaseTargets()
             state.Release();
         atlas_[side].Release();
     }
-    tiles_.Release();
+    layers_.Release();
 }
 
 bool DebrisSystem::Prepare(Size render, Size output)
@@ -90,14 +98,8 @@ bool DebrisSystem::Prepare(Size render, Size output)
     }
     if (!colour_.Acquire(render.width, render.height))
         return false;
-    const Size grid = TileGridSize(output);
-    if (grid.Empty())
+    if (!layers_.Ensure(output))
         return false;
-    if (!tiles_.Exists() || Size{ tiles_.Width(), tiles_.Height() } != grid) {
-        tiles_.Release();
-        if (!tiles_.Initialise(grid.width, grid.height, GL_RGBA32F))
-            return false;
-    }
     if (recorded_ == render && state_[0][0].Exists())
         return true;
     if (!state_[0][0].Exists() && !CreateTargets()) {
@@ -149,19 +151,16 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
               aspect);
     side_ = next;
 
-    const Size output{ in.host.width, in.host.height };
-    DrawBins(PassProgram{ bins_, quad }, tiles_, written, output, in.dt, aspect, row);
     SetViewport(in.host);
     DrawInputs draw;
     draw.colour = colour->Texture();
     draw.atlas = atlas_[side_].Texture();
-    draw.tiles = tiles_.Texture();
     draw.state = written;
     draw.viewport = in.host;
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
-    DrawDebris(PassProgram{ draw_, quad }, draw, row);
+    DrawDebris(PieceProgram{ pieces_, piecesVertexArray_ }, PassProgram{ composite_, quad }, layers_, draw, row);
 }
 
 void DebrisSystem::Release()

@@ -19,17 +19,18 @@
 
 namespace fx::debris {
 
-constexpr int kPieceCount = 96;
 constexpr int kStateTargets = 4;
 constexpr int kAtlasWidth = 384;
 constexpr int kAtlasHeight = 256;
 
-// The fragment stages of the debris programs.
+// The debris programs' texts: fragment stages, and the piece program's
+// vertex stage.
 struct DebrisSources {
     std::string simulation;
     std::string atlas;
-    std::string bins;
-    std::string draw;
+    std::string piecesVertex;
+    std::string pieces;
+    std::string composite;
     static DebrisSources Embedded();
 };
 
@@ -55,14 +56,14 @@ public:
 
     // Before the main pass, at the render size and the host viewport's size:
     // builds the programs on first need, acquires the colour target, makes
-    // the state and atlas targets once and the tile masks for the output.
+    // the state and atlas targets once and the layers at the output's size.
     // False leaves the frame to render the normal way.
     bool Prepare(Size render, Size output);
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, then the draw pass into the framebuffer that
-    // is bound, over the host viewport.
+    // other side, the side swap, the pieces into the layers, then the
+    // composite into the framebuffer that is bound, over the host viewport.
     void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
@@ -81,7 +82,7 @@ public:
     float Aspect() const;
     const RenderTarget& State(int side, int k) const { return state_[side & 1][k & 3]; }
     const RenderTarget& Atlas(int side) const { return atlas_[side & 1]; }
-    const RenderTarget& Tiles() const { return tiles_; }
+    const DebrisLayers& Layers() const { return layers_; }
 
 private:
     bool BuildPrograms();
@@ -92,12 +93,13 @@ private:
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
     ffglex::FFGLShader atlasProgram_;
-    ffglex::FFGLShader bins_;
-    ffglex::FFGLShader draw_;
+    ffglex::FFGLShader pieces_;
+    ffglex::FFGLShader composite_;
+    GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;
     RenderTarget state_[2][kStateTargets];
     RenderTarget atlas_[2];
-    RenderTarget tiles_; // per output tile, the pieces that can touch it
+    DebrisLayers layers_;
 
     int side_ = 0;
     Size recorded_;

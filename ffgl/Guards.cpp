@@ -78,4 +78,32 @@ ScopedViewport::~ScopedViewport()
     glViewport(previous_[0], previous_[1], previous_[2], previous_[3]);
 }
 
+ScopedBlendState::ScopedBlendState(GLuint buffers) : buffers_(buffers < kMaxBuffers ? buffers : kMaxBuffers)
+{
+    for (GLuint i = 0; i < buffers_; ++i) {
+        Buffer& b = previous_[i];
+        b.enabled = glIsEnabledi(GL_BLEND, i);
+        glGetIntegeri_v(GL_BLEND_SRC_RGB, i, &b.sourceRgb);
+        glGetIntegeri_v(GL_BLEND_DST_RGB, i, &b.destinationRgb);
+        glGetIntegeri_v(GL_BLEND_SRC_ALPHA, i, &b.sourceAlpha);
+        glGetIntegeri_v(GL_BLEND_DST_ALPHA, i, &b.destinationAlpha);
+        glGetIntegeri_v(GL_BLEND_EQUATION_RGB, i, &b.equationRgb);
+        glGetIntegeri_v(GL_BLEND_EQUATION_ALPHA, i, &b.equationAlpha);
+    }
+}
+
+ScopedBlendState::~ScopedBlendState()
+{
+    for (GLuint i = 0; i < buffers_; ++i) {
+        const Buffer& b = previous_[i];
+        glBlendFuncSeparatei(i, static_cast<GLenum>(b.sourceRgb), static_cast<GLenum>(b.destinationRgb),
+            static_cast<GLenum>(b.sourceAlpha), static_cast<GLenum>(b.destinationAlpha));
+        glBlendEquationSeparatei(i, static_cast<GLenum>(b.equationRgb), static_cast<GLenum>(b.equationAlpha));
+        if (b.enabled)
+            glEnablei(GL_BLEND, i);
+        else
+            glDisablei(GL_BLEND, i);
+    }
+}
+
 } // namespace ffglex

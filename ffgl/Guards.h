@@ -81,4 +81,25 @@ private:
     GLint previous_[4] = {};
 };
 
+// Blending of the first `buffers` draw buffers (at most 4): on or off, and
+// the functions and equations of each, taken as they were and put back.
+class ScopedBlendState {
+public:
+    static constexpr GLuint kMaxBuffers = 4;
+
+    explicit ScopedBlendState(GLuint buffers);
+    ~ScopedBlendState();
+    ScopedBlendState(const ScopedBlendState&) = delete;
+    ScopedBlendState& operator=(const ScopedBlendState&) = delete;
+
+private:
+    struct Buffer {
+        GLboolean enabled = GL_FALSE;
+        GLint sourceRgb = GL_ONE, destinationRgb = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
+        GLint equationRgb = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
+    };
+    Buffer previous_[kMaxBuffers];
+    GLuint buffers_ = 0;
+};
+
 } // namespace ffglex

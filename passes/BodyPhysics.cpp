@@ -15,7 +15,7 @@ void SetPhysicsUniforms(ffglex::FFGLShader& program, int width, int height, cons
 
 // Stage 0 into the first attachment and stage 1 into the second, from one
 // evaluation of the model.
-void DrawBothStages(const PassProgram& pass, const TwoTargetFramebuffer& out, const PhysicsInputs& in)
+void DrawBothStages(const PassProgram& pass, const MultiTargetFramebuffer& out, const PhysicsInputs& in)
 {
     if (!pass.Ready() || !out.Exists())
         return;
@@ -64,7 +64,7 @@ void StepBodyPhysics(const PhysicsPrograms& programs, FieldSet& fields, float dt
     in.warm = TakeWarmUp(fields.physicsWarm);
     const RenderTarget& field = fields.field.Newest();
     DrawFlowTerms(programs.terms, fields.flowTerms, in, { field.Width(), field.Height() });
-    const TwoTargetFramebuffer& both = fields.physicsBoth[1 - fields.physics.index];
+    const MultiTargetFramebuffer& both = fields.physicsBoth[1 - fields.physics.index];
     if (both.Exists()) {
         DrawBothStages(programs.model, both, in);
     } else {

@@ -42,7 +42,7 @@ bool FieldSet::Ensure(Size wanted, bool motionControls, bool genericInertia, Fra
             return false;
         physics.member[k].Clear();
         physicsVelocity.member[k].Clear();
-        physicsBoth[k].Initialise(physicsVelocity.member[k], physics.member[k]); // optional: two draws without it
+        physicsBoth[k].Initialise({ &physicsVelocity.member[k], &physics.member[k] }); // optional: two draws without it
     }
     physicsWarm = 2;
     frameStep.Restart();
@@ -58,7 +58,7 @@ void FieldSet::Release()
     physics.Release();
     physicsVelocity.Release();
     flowTerms.Release();
-    for (TwoTargetFramebuffer& both : physicsBoth)
+    for (MultiTargetFramebuffer& both : physicsBoth)
         both.Release();
     inertia.Release();
     size = Size{};

@@ -6,7 +6,7 @@
 #include "targets/FrameStep.h"
 #include "targets/SizeRules.h"
 #include "targets/TargetPair.h"
-#include "targets/TwoTargetFramebuffer.h"
+#include "targets/MultiTargetFramebuffer.h"
 
 namespace fx {
 
@@ -22,7 +22,7 @@ struct FieldSet {
     RenderTarget flowTerms;        // the physics' optical-flow terms, FlowTermsSize
     // Per side, the velocity and field members as one framebuffer, so both
     // physics stages come from one draw; missing when it cannot be made.
-    TwoTargetFramebuffer physicsBoth[2];
+    MultiTargetFramebuffer physicsBoth[2];
     RenderTarget inertia;          // inertiaField
 
     int fieldWarm = 0;

@@ -60,16 +60,19 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader bins, draw, copy;
+    ffglex::FFGLShader piecesProgram, composite, copy;
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
-        !bins.Compile(glsl::passthrough_vs, debris::DebrisProgramText(glsl::debris_bin_fs)) ||
-        !draw.Compile(glsl::passthrough_vs, debris::DebrisProgramText(glsl::debris_draw_fs)) ||
+        !piecesProgram.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+            debris::DebrisShapesProgramText(glsl::debris_piece_fs)) ||
+        !composite.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
-    RenderTarget fx, atlas, out, tiles, s[4];
+    RenderTarget fx, atlas, out, s[4];
+    debris::DebrisLayers layers;
     fx.Initialise(width, height, GL_RGBA8);
-    const Size grid = debris::TileGridSize({ width, height });
-    tiles.Initialise(grid.width, grid.height, GL_RGBA32F);
+    layers.Ensure({ width, height });
     atlas.Initialise(384, 256, GL_RGBA8);
     out.Initialise(width, height, GL_RGBA8);
     for (RenderTarget& t : s)
@@ -111,8 +114,8 @@ int main(int argc, char** argv)
         quad.Draw();
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
-    const PassProgram binPass{ bins, quad };
-    const PassProgram drawPass{ draw, quad };
+    const debris::PieceProgram piecePass{ piecesProgram, vertexArray };
+    const PassProgram compositePass{ composite, quad };
     for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
         in.colour = fx.Texture();
@@ -120,23 +123,22 @@ int main(int argc, char** argv)
         in.state = { s[0].Texture(), s[1].Texture(), s[2].Texture(), s[3].Texture() };
         in.aspect = static_cast<float>(width) / static_cast<float>(height);
         in.ptime = 1.3f;
-        in.tiles = tiles.Texture();
         in.viewport = { 0, 0, width, height };
         const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
-        const double ms = MedianMs(runs, [&] {
-            debris::DrawBins(binPass, tiles, in.state, { width, height }, in.lastDt, in.aspect, preset);
-            debris::DrawDebris(drawPass, in, preset);
-        });
-        std::printf("  debris draw, row %d (shape %d): %8.2f ms\n", row, preset.mShape, ms);
+        const double piecesMs = MedianMs(runs, [&] { debris::DrawPieces(piecePass, layers, in, preset); });
+        const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(compositePass, layers, in, preset); });
+        std::printf("  debris draw, row %d (shape %d): pieces %8.2f ms, composite %8.2f ms\n", row, preset.mShape,
+            piecesMs, compositeMs);
     }
     for (RenderTarget& t : s)
         t.Release();
     fx.Release();
     atlas.Release();
     out.Release();
-    tiles.Release();
-    bins.FreeGLResources();
-    draw.FreeGLResources();
+    layers.Release();
+    piecesProgram.FreeGLResources();
+    composite.FreeGLResources();
+    glDeleteVertexArrays(1, &vertexArray);
     copy.FreeGLResources();
     quad.Release();
     return 0;

@@ -164,10 +164,19 @@ void DebrisDrawGLTest::SetUp()
 {
     PassGlTest::SetUp();
     atlasPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_atlas_fs).c_str()));
-    binPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_bin_fs).c_str()));
-    drawPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_draw_fs).c_str()));
-    everyPiecePass_ = std::make_unique<PassProgram>(
-        Build(debris::DebrisProgramText(glsl::debris_draw_fs, "#define FX_DEBRIS_EVERY_PIECE\n").c_str()));
+    piecePass_ = std::make_unique<ffglex::FFGLShader>();
+    ASSERT_TRUE(piecePass_->Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+        debris::DebrisShapesProgramText(glsl::debris_piece_fs)));
+    glGenVertexArrays(1, &vertexArray_);
+    compositePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_composite_fs).c_str()));
+    everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
+}
+
+void DebrisDrawGLTest::TearDown()
+{
+    piecePass_->FreeGLResources();
+    glDeleteVertexArrays(1, &vertexArray_);
+    PassGlTest::TearDown();
 }
 
 namespace {
@@ -203,16 +212,28 @@ FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int heigh
     in.lastDt = scene.uniforms.lastDt;
     in.aspect = scene.uniforms.aspect;
     in.ptime = scene.uniforms.ptime;
-    const Size grid = debris::TileGridSize({ width, height });
-    TestTarget tiles(grid.width, grid.height, GL_RGBA32F);
-    debris::DrawBins(*binPass_, tiles.target, in.state, { width, height }, in.lastDt, in.aspect, RowOf(scene.uniforms));
-    in.tiles = tiles.target.Texture();
     in.viewport = { 0, 0, width, height };
+    debris::DebrisLayers layers;
+    EXPECT_TRUE(layers.Ensure({ width, height }));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
         ffglex::ScopedViewport viewport(0, 0, width, height);
-        debris::DrawDebris(which == Pieces::InTheirTiles ? *drawPass_ : *everyPiecePass_, in, RowOf(scene.uniforms));
+        if (which == Pieces::OverTheirReach) {
+            debris::DrawDebris({ *piecePass_, vertexArray_ }, *compositePass_, layers, in, RowOf(scene.uniforms));
+        } else {
+            const PassProgram& every = *everyPiecePass_;
+            ffglex::ScopedShaderBinding program(every.program.GetGLID());
+            ScopedTextureInputs textures(every.program,
+                { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+                  { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+            every.program.Set("lastDt", in.lastDt);
+            every.program.Set("aspect", in.aspect);
+            every.program.Set("ptime", in.ptime);
+            debris::SetDrawUniforms(every.program, RowOf(scene.uniforms));
+            every.quad.Draw();
+        }
     }
+    layers.Release();
     return Read(out.target);
 }
 

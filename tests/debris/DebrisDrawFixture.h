@@ -55,21 +55,24 @@ std::string InvalidPremultiplied(const FloatImage& image);
 class DebrisDrawGLTest : public PassGlTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
-    // Which pieces a pixel visits: those of its tile's mask, as the plug-in
-    // draws, or all 96, the straightforward evaluation.
-    enum class Pieces { InTheirTiles, Every };
+    // How the pieces are drawn: each over its own reach into the layers and
+    // then put together, as the plug-in draws, or by every pixel visiting all
+    // 96, the straightforward evaluation.
+    enum class Pieces { OverTheirReach, Every };
 
-    // The bin and draw passes over the scene into a float target of the given
-    // size, through the entry points; the fx and atlas pictures are stored as
+    // The debris draw over the scene into a float target of the given size,
+    // through the entry points; the fx and atlas pictures are stored as
     // RGBA8 as the debris targets are.
-    FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::InTheirTiles);
+    FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::OverTheirReach);
     // The atlas pass over the scene's fx, with `previous` as the previous atlas.
     FloatImage Atlas(const DebrisScene& scene, const FloatImage& previous);
 
     std::unique_ptr<PassProgram> atlasPass_;
-    std::unique_ptr<PassProgram> binPass_;
-    std::unique_ptr<PassProgram> drawPass_;
+    std::unique_ptr<ffglex::FFGLShader> piecePass_;
+    GLuint vertexArray_ = 0;
+    std::unique_ptr<PassProgram> compositePass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
 };
 

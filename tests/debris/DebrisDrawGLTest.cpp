@@ -206,22 +206,22 @@ debrisref::Pieces Crowd(unsigned seed)
     return pieces;
 }
 
-// The plug-in visits per pixel only the pieces of its tile's mask; it must
-// draw what visiting all 96 draws, in the same order, at every tile border.
-TEST_F(DebrisDrawGLTest, PiecesLookedUpPerTileDrawWhatEveryPieceDraws)
+// The plug-in draws each piece only over its own reach, into layers in half
+// floats that it then puts together; it must draw what visiting all 96 per
+// pixel draws, in the same order, up to the output's edges.
+TEST_F(DebrisDrawGLTest, PiecesDrawnOverTheirReachDrawWhatEveryPieceDraws)
 {
     for (const int row : { debris::kFragment, debris::kLeafPaper, debris::kWater, debris::kGasFire, debris::kLight,
              debris::kSparks, debris::kDigital }) {
         DebrisScene scene = MixedScene(debris::kMaterialPresets[row]);
         scene.pieces = Crowd(11u + static_cast<unsigned>(row));
-        // An odd size, so the last row and column of tiles are partial.
-        const FloatImage tiled = Draw(scene, 150, 86);
+        const FloatImage layered = Draw(scene, 150, 86);
         const FloatImage every = Draw(scene, 150, 86, Pieces::Every);
         float worst = 0.0f;
         for (int y = 0; y < 86; ++y)
             for (int x = 0; x < 150; ++x)
                 for (std::size_t c = 0; c < 4; ++c)
-                    worst = std::max(worst, std::fabs(tiled.At(x, y)[c] - every.At(x, y)[c]));
+                    worst = std::max(worst, std::fabs(layered.At(x, y)[c] - every.At(x, y)[c]));
         EXPECT_LE(worst, 1.0f / 255.0f) << "row " << row;
     }
 }

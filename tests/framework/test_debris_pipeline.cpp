@@ -125,8 +125,7 @@ TEST_F(DebrisPipelineTest, DebrisOnDrawsTheMainPassIntoTheColourTargetAndPrepare
         EXPECT_EQ(debris.Atlas(side).Width(), 384);
         EXPECT_EQ(debris.Atlas(side).Height(), 256);
     }
-    EXPECT_EQ(debris.Tiles().Width(), 4); // 64 x 36 output pixels in tiles of 16
-    EXPECT_EQ(debris.Tiles().Height(), 3);
+    EXPECT_EQ(debris.Layers().GetSize(), (Size{ 64, 36 })) << "the pieces are drawn at the output's size";
     EXPECT_EQ(debris.Side(), 1);
     EXPECT_EQ(debris.FrameCount(), 1u);
     EXPECT_FLOAT_EQ(debris.Clock(), 1.0f / 60.0f);
@@ -270,7 +269,7 @@ TEST_F(DebrisPipelineTest, TheCleanUpReleasesTheDebrisAndKeepsSideClockAndCount)
             EXPECT_FALSE(debris.State(side, k).Exists());
         EXPECT_FALSE(debris.Atlas(side).Exists());
     }
-    EXPECT_FALSE(debris.Tiles().Exists());
+    EXPECT_FALSE(debris.Layers().Exists());
     EXPECT_EQ(debris.ColourTarget(), nullptr);
     EXPECT_EQ(pool::EntryCount(), poolBefore);
     EXPECT_EQ(debris.RecordedSize(), (Size{ 0, 0 }));

@@ -148,7 +148,7 @@ TEST_F(BodyPhysicsGLTest, OneDrawGivesBothStagesExactlyAsTwoDrawsDo)
     FieldSet twoDraws;
     FrameStep step;
     ASSERT_TRUE(twoDraws.Ensure(size, false, false, step));
-    for (TwoTargetFramebuffer& both : twoDraws.physicsBoth)
+    for (MultiTargetFramebuffer& both : twoDraws.physicsBoth)
         both.Release();
 
     float centreX = 30.0f;

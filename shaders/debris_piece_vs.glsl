@@ -1,0 +1,113 @@
+// One piece's rectangle, drawn once per piece (instance i is piece i): the
+// part of the output where the piece can show, plus, for a piece near the
+// floor, the stretch of the bottom band its contact shadow darkens. Outside
+// it the piece's coverage stays at or below the draw's 0.001 threshold and
+// its shadow below 1e-4 of its peak. A piece that shows nowhere gets an
+// empty rectangle.
+flat out int piece;
+
+uniform sampler2D s0Tex;
+uniform sampler2D s1Tex;
+uniform sampler2D s2Tex;
+uniform sampler2D s3Tex;
+uniform float aspect;
+uniform float lastDt;
+uniform float mStretch;
+uniform float mExpand;
+uniform float mFlutA;
+uniform float mFlutW;
+uniform float mQuant;
+uniform int mShape;
+uniform vec2 viewSize; // the output's size in pixels
+
+// Slack for the float differences between this reach and the draw's own test.
+const float kSlack = 1e-3;
+
+// How far from its centre, in P space, a piece's coverage can exceed 0.001
+// (or its shape part 0.0005 where that never reaches 0): the draw's own
+// reach, narrowed to the shape. In units of the drawn size sz the shapes end
+// at: flake 0.94, polygon 0.82, leaf 1.09 (in |lf| >= |l|), gas lobes 2.3,
+// light halo 6, grain 1, square 0.99 (its corner); the droplet and the spark
+// along and across their travel; the end-of-life blob at 2.1.
+float coverageReach( PieceView v, float life )
+{
+	int shape = ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
+	float endB = 1.0 - smoothstep( 0.0, 0.5, life );
+	float sz = v.sz0 * ( 1.0 + mExpand * ( 1.0 - life ) ) * ( 1.0 + 0.35 * endB );
+	float blurLen = v.spd * lastDt * 0.5 / max( sz, 1e-4 );
+	float r = 0.94;
+	if( shape == 1 ) r = 0.83;
+	else if( shape == 2 ) r = 1.09;
+	else if( shape == 3 ) r = 1.0 + 8.0 * mStretch * v.spd + blurLen;
+	else if( shape == 4 ) r = 2.3;
+	else if( shape == 5 ) r = 6.0;
+	else if( shape == 6 )
+	{
+		float len = 1.0 + 14.0 * mStretch * v.spd + blurLen;
+		r = sqrt( len * len + 1.28 );
+	}
+	else if( shape == 7 ) r = 1.0;
+	else if( shape == 8 ) r = 0.99;
+	if( endB > 0.0 )
+		r = max( r, 2.1 );
+	float reach = r * sz;
+	if( mQuant > 0.5 )
+		return reach + 0.7072 * max( sz, 0.004 ); // the centre snaps to a grid of size sz
+	// The motion blur squeezes a piece along its travel by up to 1 + blurLen,
+	// the flutter moves it sideways by up to mFlutA / mFlutW.
+	if( shape != 3 && shape != 6 )
+		reach *= 1.0 + blurLen;
+	return reach + abs( mFlutA / max( mFlutW, 1e-3 ) ) * v.persp;
+}
+
+void main()
+{
+	int i = gl_InstanceID;
+	piece = i;
+	vec4 s0 = texelFetch( s0Tex, ivec2( i, 0 ), 0 );
+	float life = texelFetch( s1Tex, ivec2( i, 0 ), 0 ).r;
+	float size = texelFetch( s2Tex, ivec2( i, 0 ), 0 ).r;
+	float z = texelFetch( s3Tex, ivec2( i, 0 ), 0 ).r;
+	PieceView v = viewPiece( s0, size, z, aspect, mStretch, mExpand, mFlutA, lastDt );
+
+	// In P space. The draw skips the piece where |P - cp| > ext or unless
+	// life > 0; a reach that is not a number fails every test below.
+	vec2 lo = vec2( 1.0 );
+	vec2 hi = vec2( 0.0 );
+	float tight = coverageReach( v, life );
+	float reach = ( tight < v.ext ? tight : v.ext ) + kSlack;
+	if( life > 0.0 && reach >= 0.0 && reach < 1e4 )
+	{
+		lo = v.cp - reach;
+		hi = v.cp + reach;
+	}
+	// The contact shadow: pixels whose centre lies below 0.08, counted where
+	// the shadow is above 1e-4 of its peak (exp( -9.2 )).
+	float hgt = s0.y - 0.03;
+	float sigma = max( v.sz0, 7.1e-4 );
+	float shadowReach = 4.3 * sigma + kSlack;
+	if( life >= 0.001 && hgt < 0.2 && shadowReach < 1e4 )
+	{
+		bool none = !( lo.x <= hi.x );
+		lo = vec2( none ? v.cp.x - shadowReach : min( lo.x, v.cp.x - shadowReach ), 0.0 );
+		hi = vec2( none ? v.cp.x + shadowReach : max( hi.x, v.cp.x + shadowReach ), max( none ? 0.0 : hi.y, 0.08 ) );
+	}
+	// To uv, a pixel wider on every side, so the rasteriser's snapping of the
+	// corners leaves out no pixel the draw's own tests would keep; the
+	// pixel shader decides. Kept a pixel outside the output, so huge reaches
+	// stay exact where they matter. An empty or broken rectangle draws nothing.
+	vec2 margin = 1.0 / viewSize;
+	vec2 a = clamp( vec2( lo.x / aspect, lo.y ) - margin, -margin, 1.0 + margin );
+	vec2 b = clamp( vec2( hi.x / aspect, hi.y ) + margin, -margin, 1.0 + margin );
+	if( !( a.x < b.x && a.y < b.y ) )
+	{
+		gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
+		return;
+	}
+	// Two triangles: vertices 0 1 2 and 3 4 5 over the corners.
+	const ivec2 corners[6] = ivec2[6]( ivec2( 0, 0 ), ivec2( 1, 0 ), ivec2( 0, 1 ), ivec2( 1, 0 ), ivec2( 1, 1 ),
+	                                   ivec2( 0, 1 ) );
+	ivec2 c = corners[gl_VertexID];
+	vec2 at = vec2( c.x == 0 ? a.x : b.x, c.y == 0 ? a.y : b.y );
+	gl_Position = vec4( at * 2.0 - 1.0, 0.0, 1.0 );
+}
