@@ -1,5 +1,8 @@
 #include "debris/DebrisDrawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace fx::debris {
 
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
@@ -11,20 +14,35 @@ void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, 
         [&](ffglex::FFGLShader& program) { program.Set("aspect", aspect); });
 }
 
-bool DebrisLayers::Ensure(Size output)
+bool PiecesGlow(const MaterialPreset& row)
 {
-    if (Exists() && GetSize() == output)
+    // The shapes that give light; any shape outside the table draws as the square.
+    const int shape = static_cast<int>(row.mShape);
+    return shape == 4 || shape == 5 || shape == 6;
+}
+
+int FloorBandRows(int height)
+{
+    return std::clamp(static_cast<int>(std::ceil(0.08 * height)) + 1, 1, std::max(height, 1));
+}
+
+bool DebrisLayers::Ensure(Size output, bool glowing)
+{
+    if (Exists() && GetSize() == output && Glowing() == glowing)
         return true;
     Release();
     if (output.Empty())
         return false;
-    for (RenderTarget& layer : layers_) {
-        if (!layer.Initialise(output.width, output.height, GL_RGBA32F)) {
+    const int count = glowing ? 4 : 2;
+    for (int layer = 0; layer < count; ++layer) {
+        if (!layers_[layer].Initialise(output.width, output.height, GL_RGBA32F)) {
             Release();
             return false;
         }
     }
-    if (!framebuffer_.Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })) {
+    const bool framed = glowing ? pieces_.Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })
+                                : pieces_.Initialise({ &layers_[0], &layers_[1] });
+    if (!framed || !band_.Initialise(output.width, FloorBandRows(output.height), GL_R32F)) {
         Release();
         return false;
     }
@@ -33,9 +51,10 @@ bool DebrisLayers::Ensure(Size output)
 
 void DebrisLayers::Release()
 {
-    framebuffer_.Release();
+    pieces_.Release();
     for (RenderTarget& layer : layers_)
         layer.Release();
+    band_.Release();
 }
 
 namespace {
@@ -49,46 +68,63 @@ void SetPieceUniforms(ffglex::FFGLShader& program, const DrawInputs& in, const M
     SetDrawUniforms(program, row);
 }
 
-// Front and back source-over, the glows added and the floor shadow the
-// larger one (alpha of the third layer).
-void BlendIntoLayers()
+// Front and back source-over, the glows added.
+void BlendIntoLayers(GLuint layers)
 {
-    for (GLuint layer = 0; layer < DebrisLayers::kLayers; ++layer) {
+    for (GLuint layer = 0; layer < layers; ++layer) {
         glEnablei(GL_BLEND, layer);
-        if (layer < 2) {
-            glBlendEquationSeparatei(layer, GL_FUNC_ADD, GL_FUNC_ADD);
+        glBlendEquationSeparatei(layer, GL_FUNC_ADD, GL_FUNC_ADD);
+        if (layer < 2)
             glBlendFuncSeparatei(layer, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            glBlendEquationSeparatei(layer, GL_FUNC_ADD, layer == 2 ? GL_MAX : GL_FUNC_ADD);
+        else
             glBlendFuncSeparatei(layer, GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-        }
     }
+}
+
+void ClearAll(GLint buffers)
+{
+    const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    for (GLint buffer = 0; buffer < buffers; ++buffer)
+        glClearBufferfv(GL_COLOR, buffer, none);
+}
+
+void DrawEveryPiece(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size view)
+{
+    ffglex::ScopedShaderBinding program(pass.program.GetGLID());
+    ScopedTextureInputs textures(pass.program,
+        { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+    SetPieceUniforms(pass.program, in, row, view);
+    ffglex::ScopedVAOBinding vertexArray(pass.vertexArray);
+    // Instances draw in order, so each layer blends the pieces in index order.
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
 }
 
 } // namespace
 
-void DrawPieces(const PieceProgram& pieces, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row)
+void DrawPieces(const PieceProgram& pieces, const PieceProgram& shadows, const DebrisLayers& layers,
+    const DrawInputs& in, const MaterialPreset& row)
 {
-    if (!pieces.Ready() || !layers.Exists())
+    if (!pieces.Ready() || !shadows.Ready() || !layers.Exists())
         return;
     const Size size = layers.GetSize();
-    ffglex::ScopedFBOBinding binding(layers.Framebuffer());
-    ffglex::ScopedViewport viewport(0, 0, size.width, size.height);
-    const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-    for (GLint layer = 0; layer < DebrisLayers::kLayers; ++layer)
-        glClearBufferfv(GL_COLOR, layer, none);
-
-    ffglex::ScopedShaderBinding program(pieces.program.GetGLID());
-    ScopedTextureInputs textures(pieces.program,
-        { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
-          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
-    SetPieceUniforms(pieces.program, in, row, size);
-    ffglex::ScopedBlendState blend(DebrisLayers::kLayers);
-    BlendIntoLayers();
-    ffglex::ScopedVAOBinding vertexArray(pieces.vertexArray);
-    // Instances draw in order, so each layer blends the pieces in index order.
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
+    const GLuint count = layers.Glowing() ? 4 : 2;
+    {
+        ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer());
+        ffglex::ScopedViewport viewport(0, 0, size.width, size.height);
+        ClearAll(static_cast<GLint>(count));
+        ffglex::ScopedBlendState blend(count);
+        BlendIntoLayers(count);
+        DrawEveryPiece(pieces, in, row, size);
+    }
+    const RenderTarget& band = layers.Band();
+    ffglex::ScopedFBOBinding binding(band.Framebuffer());
+    ffglex::ScopedViewport viewport(0, 0, band.Width(), band.Height());
+    ClearAll(1);
+    ffglex::ScopedBlendState blend(1);
+    glEnablei(GL_BLEND, 0);
+    glBlendEquationSeparatei(0, GL_MAX, GL_MAX);
+    DrawEveryPiece(shadows, in, row, size);
 }
 
 void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
@@ -96,19 +132,24 @@ void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, con
 {
     if (!composite.Ready() || !layers.Exists())
         return;
+    const bool glowing = layers.Glowing();
     ffglex::ScopedShaderBinding program(composite.program.GetGLID());
+    // Without glows their samplers read the front layer, and the shader reads none of them.
     ScopedTextureInputs textures(composite.program,
         { { "fxTex", 0, in.colour }, { "frontLayer", 1, layers.Texture(0) }, { "backLayer", 2, layers.Texture(1) },
-          { "frontGlowAndShadow", 3, layers.Texture(2) }, { "backGlow", 4, layers.Texture(3) } });
+          { "frontGlow", 3, layers.Texture(glowing ? 2 : 0) }, { "backGlow", 4, layers.Texture(glowing ? 3 : 0) },
+          { "floorBand", 5, layers.Band().Texture() } });
     composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    composite.program.Set("glowing", glowing ? 1.0f : 0.0f);
+    composite.program.Set("bandRows", layers.Band().Height());
     SetPieceUniforms(composite.program, in, row, layers.GetSize());
     composite.quad.Draw();
 }
 
-void DrawDebris(const PieceProgram& pieces, const PassProgram& composite, const DebrisLayers& layers,
-    const DrawInputs& in, const MaterialPreset& row)
+void DrawDebris(const PieceProgram& pieces, const PieceProgram& shadows, const PassProgram& composite,
+    const DebrisLayers& layers, const DrawInputs& in, const MaterialPreset& row)
 {
-    DrawPieces(pieces, layers, in, row);
+    DrawPieces(pieces, shadows, layers, in, row);
     DrawComposite(composite, layers, in, row);
 }
 

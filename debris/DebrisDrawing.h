@@ -29,37 +29,48 @@ struct PieceState {
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
     const PieceState& state, float aspect);
 
-// What the pieces leave for the composite, at the output's size, in full
-// floats (read back faster than half floats by a software renderer, and
-// every blend as exact as the per-pixel sums): front and back layers
-// (premultiplied, source-over in index order), the front glow with the floor
-// shadow in alpha, and the back glow.
+// Whether the pieces of a material glow (gas, light, sparks): only then are
+// the glow layers made and drawn.
+bool PiecesGlow(const MaterialPreset& row);
+
+// What the pieces leave for the composite, in full floats (read back faster
+// than half floats by a software renderer, and every blend as exact as the
+// per-pixel sums). At the output's size: the front and back layers
+// (premultiplied, source-over in index order) and, for glowing materials,
+// the front and back glows (added). The floor band: the bottom rows of the
+// output, where the contact shadows fall, each pixel the strongest shadow.
 class DebrisLayers {
 public:
-    static constexpr int kLayers = 4;
-
     DebrisLayers() = default;
     ~DebrisLayers() = default; // no GL here: Release runs in the clean-up
     DebrisLayers(const DebrisLayers&) = delete;
     DebrisLayers& operator=(const DebrisLayers&) = delete;
 
-    // Makes the layers at `output` unless they are that size already; false
-    // leaves none.
-    bool Ensure(Size output);
+    // Makes the layers at `output`, with the glow layers when `glowing`,
+    // unless they are so already; false leaves none.
+    bool Ensure(Size output, bool glowing);
     void Release();
 
-    bool Exists() const { return framebuffer_.Exists(); }
-    Size GetSize() const { return { framebuffer_.Width(), framebuffer_.Height() }; }
+    bool Exists() const { return pieces_.Exists() && band_.Exists(); }
+    bool Glowing() const { return pieces_.Targets() == 4; }
+    Size GetSize() const { return { pieces_.Width(), pieces_.Height() }; }
+    // 0 front, 1 back, 2 front glow, 3 back glow.
     GLuint Texture(int layer) const { return layers_[layer & 3].Texture(); }
-    GLuint Framebuffer() const { return framebuffer_.Framebuffer(); }
+    GLuint PiecesFramebuffer() const { return pieces_.Framebuffer(); }
+    const RenderTarget& Band() const { return band_; }
 
 private:
-    RenderTarget layers_[kLayers];
-    MultiTargetFramebuffer framebuffer_;
+    RenderTarget layers_[4];
+    MultiTargetFramebuffer pieces_;
+    RenderTarget band_;
 };
 
-// The piece program and the empty vertex array it draws with: the rectangles
-// come from the instance and vertex numbers alone.
+// The rows of an output `height` high whose pixel centres lie in the floor
+// band (below 8 % of the height), and a row more.
+int FloorBandRows(int height);
+
+// A program drawn once per piece, and the empty vertex array it draws with:
+// its rectangles come from the instance and vertex numbers alone.
 struct PieceProgram {
     ffglex::FFGLShader& program;
     GLuint vertexArray = 0;
@@ -77,15 +88,16 @@ struct DrawInputs {
     float ptime = 0.0f; // the debris clock
 };
 
-// Clears the layers and draws every piece into them over its reach.
-void DrawPieces(const PieceProgram& pieces, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row);
+// Clears the layers and draws every piece into them over its reach, and
+// every shadow into the floor band.
+void DrawPieces(const PieceProgram& pieces, const PieceProgram& shadows, const DebrisLayers& layers,
+    const DrawInputs& in, const MaterialPreset& row);
 // The effect output with the layers, into the framebuffer and viewport that
 // are current (the host's, of the layers' size).
 void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row);
 // Both; every binding and blend setting they make is undone on return.
-void DrawDebris(const PieceProgram& pieces, const PassProgram& composite, const DebrisLayers& layers,
-    const DrawInputs& in, const MaterialPreset& row);
+void DrawDebris(const PieceProgram& pieces, const PieceProgram& shadows, const PassProgram& composite,
+    const DebrisLayers& layers, const DrawInputs& in, const MaterialPreset& row);
 
 } // namespace fx::debris

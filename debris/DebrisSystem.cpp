@@ -13,6 +13,7 @@ DebrisSources DebrisSources::Embedded()
 {
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
              DebrisProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
+             DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
              DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
@@ -23,8 +24,8 @@ void DebrisSystem::SetSources(DebrisSources sources)
 
 bool DebrisSystem::ProgramsReady() const
 {
-    return simulation_.IsReady() && atlasProgram_.IsReady() && pieces_.IsReady() && composite_.IsReady() &&
-        piecesVertexArray_ != 0;
+    return simulation_.IsReady() && atlasProgram_.IsReady() && pieces_.IsReady() && shadows_.IsReady() &&
+        composite_.IsReady() && piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -41,6 +42,7 @@ bool DebrisSystem::BuildPrograms()
     const bool built = piecesVertexArray_ != 0 && simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         pieces_.Compile(sources_.piecesVertex, sources_.pieces) &&
+        shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
         composite_.Compile(glsl::passthrough_vs, sources_.composite);
     if (!built) {
         // One failure switches them all off until the clean-up.
@@ -55,6 +57,7 @@ void DebrisSystem::ReleasePrograms()
     simulation_.FreeGLResources();
     atlasProgram_.FreeGLResources();
     pieces_.FreeGLResources();
+    shadows_.FreeGLResources();
     composite_.FreeGLResources();
     if (piecesVertexArray_ != 0)
         glDeleteVertexArrays(1, &piecesVertexArray_);
@@ -90,7 +93,7 @@ void DebrisSystem::ReleaseTargets()
     layers_.Release();
 }
 
-bool DebrisSystem::Prepare(Size render, Size output)
+bool DebrisSystem::Prepare(Size render, Size output, bool glowing)
 {
     if (!ProgramsReady()) {
         if (disabled_ || !BuildPrograms())
@@ -98,7 +101,7 @@ bool DebrisSystem::Prepare(Size render, Size output)
     }
     if (!colour_.Acquire(render.width, render.height))
         return false;
-    if (!layers_.Ensure(output))
+    if (!layers_.Ensure(output, glowing))
         return false;
     if (recorded_ == render && state_[0][0].Exists())
         return true;
@@ -160,7 +163,8 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
-    DrawDebris(PieceProgram{ pieces_, piecesVertexArray_ }, PassProgram{ composite_, quad }, layers_, draw, row);
+    DrawDebris(PieceProgram{ pieces_, piecesVertexArray_ }, PieceProgram{ shadows_, piecesVertexArray_ },
+        PassProgram{ composite_, quad }, layers_, draw, row);
 }
 
 void DebrisSystem::Release()

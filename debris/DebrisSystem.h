@@ -30,6 +30,8 @@ struct DebrisSources {
     std::string atlas;
     std::string piecesVertex;
     std::string pieces;
+    std::string shadowsVertex;
+    std::string shadows;
     std::string composite;
     static DebrisSources Embedded();
 };
@@ -56,14 +58,16 @@ public:
 
     // Before the main pass, at the render size and the host viewport's size:
     // builds the programs on first need, acquires the colour target, makes
-    // the state and atlas targets once and the layers at the output's size.
+    // the state and atlas targets once and the layers at the output's size,
+    // with glow layers for a material whose pieces glow (PiecesGlow).
     // False leaves the frame to render the normal way.
-    bool Prepare(Size render, Size output);
+    bool Prepare(Size render, Size output, bool glowing);
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, the pieces into the layers, then the
-    // composite into the framebuffer that is bound, over the host viewport.
+    // other side, the side swap, the pieces and their shadows into the
+    // layers, then the composite into the framebuffer that is bound, over the
+    // host viewport.
     void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
@@ -94,6 +98,7 @@ private:
     ffglex::FFGLShader simulation_;
     ffglex::FFGLShader atlasProgram_;
     ffglex::FFGLShader pieces_;
+    ffglex::FFGLShader shadows_;
     ffglex::FFGLShader composite_;
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;

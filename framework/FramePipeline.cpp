@@ -67,7 +67,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     fx::diag::BeginPassSlot(PassSlot::Main);
     const fx::debris::DebrisParams debris = ReadDebrisParams();
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
-        debris_.Prepare(f.render, { f.host.width, f.host.height });
+        debris_.Prepare(f.render, { f.host.width, f.host.height },
+            fx::debris::PiecesGlow(fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]));
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
     fx::diag::BeginPassSlot(PassSlot::Blit);
     if (scaled)

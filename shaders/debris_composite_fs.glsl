@@ -4,19 +4,25 @@ in vec2 uv;
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;
-uniform sampler2D frontGlowAndShadow;
+uniform sampler2D frontGlow;
 uniform sampler2D backGlow;
-uniform vec2 viewOrigin; // the viewport's origin in window pixels
+uniform sampler2D floorBand; // r: the floor shadow of the output's bottom rows
+uniform vec2 viewOrigin;     // the viewport's origin in window pixels
+uniform float glowing;       // 1 when the material's pieces glow, else their glow layers are absent
+uniform int bandRows;
 
 void main()
 {
 	ivec2 texel = ivec2( gl_FragCoord.xy - viewOrigin );
-	vec4 glowShadow = texelFetch( frontGlowAndShadow, texel, 0 );
-	Layers L;
+	Layers L = kNoLayers;
 	L.front = texelFetch( frontLayer, texel, 0 );
 	L.back = texelFetch( backLayer, texel, 0 );
-	L.glowF = glowShadow.rgb;
-	L.glowB = texelFetch( backGlow, texel, 0 ).rgb;
-	L.floorShadow = glowShadow.a;
+	if( glowing > 0.5 )
+	{
+		L.glowF = texelFetch( frontGlow, texel, 0 ).rgb;
+		L.glowB = texelFetch( backGlow, texel, 0 ).rgb;
+	}
+	if( texel.y < bandRows )
+		L.floorShadow = texelFetch( floorBand, texel, 0 ).r;
 	fragColor = composeLayers( texture( fxTex, uv ), L );
 }

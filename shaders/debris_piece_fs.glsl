@@ -1,10 +1,11 @@
-// One piece over its rectangle (debris_piece_vs) into the four layers, which
+// One piece over its rectangle (debris_piece_vs) into the layers, which
 // blend it over what the pieces before it left: front and back source-over,
-// the glows added, the floor shadow the larger one.
+// the glows (where the material has them) added. The floor shadows have a
+// pass of their own (debris_shadow_*).
 flat in int piece;
 layout( location = 0 ) out vec4 frontLayer;
 layout( location = 1 ) out vec4 backLayer;
-layout( location = 2 ) out vec4 frontGlowAndShadow; // rgb glow, a floor shadow
+layout( location = 2 ) out vec4 frontGlow;
 layout( location = 3 ) out vec4 backGlow;
 uniform vec2 viewSize; // the layers' size: the output's
 
@@ -13,10 +14,11 @@ void main()
 	vec2 at = gl_FragCoord.xy / viewSize;
 	vec4 f = texture( fxTex, at );
 	beginPixel( at, f );
+	drawShadows = false;
 	Layers L = kNoLayers;
 	drawPiece( piece, L );
 	frontLayer = L.front;
 	backLayer = L.back;
-	frontGlowAndShadow = vec4( L.glowF, L.floorShadow );
+	frontGlow = vec4( L.glowF, 0.0 );
 	backGlow = vec4( L.glowB, 0.0 );
 }

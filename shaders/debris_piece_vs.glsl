@@ -1,9 +1,7 @@
 // One piece's rectangle, drawn once per piece (instance i is piece i): the
-// part of the output where the piece can show, plus, for a piece near the
-// floor, the stretch of the bottom band its contact shadow darkens. Outside
-// it the piece's coverage stays at or below the draw's 0.001 threshold and
-// its shadow below 1e-4 of its peak. A piece that shows nowhere gets an
-// empty rectangle.
+// part of the output where the piece can show. Outside it the piece's
+// coverage stays at or below the draw's 0.001 threshold. A piece that shows
+// nowhere gets an empty rectangle.
 flat out int piece;
 
 uniform sampler2D s0Tex;
@@ -80,17 +78,6 @@ void main()
 	{
 		lo = v.cp - reach;
 		hi = v.cp + reach;
-	}
-	// The contact shadow: pixels whose centre lies below 0.08, counted where
-	// the shadow is above 1e-4 of its peak (exp( -9.2 )).
-	float hgt = s0.y - 0.03;
-	float sigma = max( v.sz0, 7.1e-4 );
-	float shadowReach = 4.3 * sigma + kSlack;
-	if( life >= 0.001 && hgt < 0.2 && shadowReach < 1e4 )
-	{
-		bool none = !( lo.x <= hi.x );
-		lo = vec2( none ? v.cp.x - shadowReach : min( lo.x, v.cp.x - shadowReach ), 0.0 );
-		hi = vec2( none ? v.cp.x + shadowReach : max( hi.x, v.cp.x + shadowReach ), max( none ? 0.0 : hi.y, 0.08 ) );
 	}
 	// To uv, a pixel wider on every side, so the rasteriser's snapping of the
 	// corners leaves out no pixel the draw's own tests would keep; the

@@ -71,6 +71,21 @@ void readEnvironment()
 	envRead = true;
 }
 
+// Contact shadow on the floor band, from every piece near the floor
+// whether or not it reaches this pixel; 0 elsewhere.
+float floorShadow( vec2 pos, PieceView v, float life )
+{
+	float hgt = pos.y - 0.03;
+	if( !( hgt < 0.2 && pixelUV.y < 0.08 ) )
+		return 0.0;
+	vec2 sp = vec2( P.x - v.cp.x, 5.0 * ( P.y - 0.03 ) );
+	return exp( -dot( sp, sp ) / max( 2.0 * v.sz0 * v.sz0, 1e-6 ) ) * exp( -12.0 * max( hgt, 0.0 ) )
+	     * ( life >= 0.001 ? 1.0 : 0.0 ) * 0.5;
+}
+
+// Off where the shadows are drawn on their own.
+bool drawShadows = true;
+
 struct Layers {
 	vec4 front;
 	vec4 back;
@@ -96,18 +111,10 @@ void drawPiece( int i, inout Layers L )
 	PieceView v = viewPiece( s0, s2.x, z, aspect, mStretch, mExpand, mFlutA, lastDt );
 	vec2 dp0 = P - v.cp;
 
-	// Contact shadow on the floor band, from every piece near the floor
-	// whether or not it reaches this pixel.
-	float hgt = pos.y - 0.03;
-	if( hgt < 0.2 && pixelUV.y < 0.08 )
-	{
-		vec2 sp = vec2( P.x - v.cp.x, 5.0 * ( P.y - 0.03 ) );
-		float shadow = exp( -dot( sp, sp ) / max( 2.0 * v.sz0 * v.sz0, 1e-6 ) ) * exp( -12.0 * max( hgt, 0.0 ) )
-		             * ( life >= 0.001 ? 1.0 : 0.0 ) * 0.5;
-		// Written as a comparison so a non-number from a broken piece is dropped.
-		if( shadow > L.floorShadow )
-			L.floorShadow = shadow;
-	}
+	// Written as a comparison so a non-number from a broken piece is dropped.
+	float shadow = drawShadows ? floorShadow( pos, v, life ) : 0.0;
+	if( shadow > L.floorShadow )
+		L.floorShadow = shadow;
 
 	// Out of reach, dead, or not a number: nothing to draw.
 	if( !( dot( dp0, dp0 ) <= v.ext * v.ext ) || !( life > 0.0 ) )

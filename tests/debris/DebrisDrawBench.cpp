@@ -60,19 +60,20 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader piecesProgram, composite, copy;
+    ffglex::FFGLShader piecesProgram, shadowsProgram, composite, copy;
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
         !piecesProgram.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
             debris::DebrisShapesProgramText(glsl::debris_piece_fs)) ||
+        !shadowsProgram.Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
+            debris::DebrisShapesProgramText(glsl::debris_shadow_fs)) ||
         !composite.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
     RenderTarget fx, atlas, out, s[4];
     debris::DebrisLayers layers;
     fx.Initialise(width, height, GL_RGBA8);
-    layers.Ensure({ width, height });
     atlas.Initialise(384, 256, GL_RGBA8);
     out.Initialise(width, height, GL_RGBA8);
     for (RenderTarget& t : s)
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
     const debris::PieceProgram piecePass{ piecesProgram, vertexArray };
+    const debris::PieceProgram shadowPass{ shadowsProgram, vertexArray };
     const PassProgram compositePass{ composite, quad };
     for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
@@ -125,7 +127,9 @@ int main(int argc, char** argv)
         in.ptime = 1.3f;
         in.viewport = { 0, 0, width, height };
         const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
-        const double piecesMs = MedianMs(runs, [&] { debris::DrawPieces(piecePass, layers, in, preset); });
+        layers.Ensure({ width, height }, debris::PiecesGlow(preset));
+        const double piecesMs =
+            MedianMs(runs, [&] { debris::DrawPieces(piecePass, shadowPass, layers, in, preset); });
         const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(compositePass, layers, in, preset); });
         std::printf("  debris draw, row %d (shape %d): pieces %8.2f ms, composite %8.2f ms\n", row, preset.mShape,
             piecesMs, compositeMs);
@@ -137,6 +141,7 @@ int main(int argc, char** argv)
     out.Release();
     layers.Release();
     piecesProgram.FreeGLResources();
+    shadowsProgram.FreeGLResources();
     composite.FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray);
     copy.FreeGLResources();

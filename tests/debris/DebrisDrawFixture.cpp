@@ -167,6 +167,9 @@ void DebrisDrawGLTest::SetUp()
     piecePass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(piecePass_->Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
         debris::DebrisShapesProgramText(glsl::debris_piece_fs)));
+    shadowPass_ = std::make_unique<ffglex::FFGLShader>();
+    ASSERT_TRUE(shadowPass_->Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
+        debris::DebrisShapesProgramText(glsl::debris_shadow_fs)));
     glGenVertexArrays(1, &vertexArray_);
     compositePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_composite_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
@@ -175,6 +178,7 @@ void DebrisDrawGLTest::SetUp()
 void DebrisDrawGLTest::TearDown()
 {
     piecePass_->FreeGLResources();
+    shadowPass_->FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray_);
     PassGlTest::TearDown();
 }
@@ -214,12 +218,13 @@ FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int heigh
     in.ptime = scene.uniforms.ptime;
     in.viewport = { 0, 0, width, height };
     debris::DebrisLayers layers;
-    EXPECT_TRUE(layers.Ensure({ width, height }));
+    EXPECT_TRUE(layers.Ensure({ width, height }, debris::PiecesGlow(RowOf(scene.uniforms))));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
         ffglex::ScopedViewport viewport(0, 0, width, height);
         if (which == Pieces::OverTheirReach) {
-            debris::DrawDebris({ *piecePass_, vertexArray_ }, *compositePass_, layers, in, RowOf(scene.uniforms));
+            debris::DrawDebris({ *piecePass_, vertexArray_ }, { *shadowPass_, vertexArray_ }, *compositePass_, layers,
+                in, RowOf(scene.uniforms));
         } else {
             const PassProgram& every = *everyPiecePass_;
             ffglex::ScopedShaderBinding program(every.program.GetGLID());

@@ -71,6 +71,7 @@ protected:
 
     std::unique_ptr<PassProgram> atlasPass_;
     std::unique_ptr<ffglex::FFGLShader> piecePass_;
+    std::unique_ptr<ffglex::FFGLShader> shadowPass_;
     GLuint vertexArray_ = 0;
     std::unique_ptr<PassProgram> compositePass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
