@@ -88,34 +88,46 @@ void ClearAll(GLint buffers)
         glClearBufferfv(GL_COLOR, buffer, none);
 }
 
-void DrawEveryPiece(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size view)
+// `instances` rectangles of the piece vertex stage: the 96 pieces, and the
+// floor band as a 97th.
+void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size view,
+    float bandTop, int instances, std::initializer_list<TextureInput> extra = {})
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
         { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
           { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+    ScopedTextureInputs moreTextures(pass.program, extra);
     SetPieceUniforms(pass.program, in, row, view);
+    pass.program.Set("bandTop", bandTop);
     ffglex::ScopedVAOBinding vertexArray(pass.vertexArray);
     // Instances draw in order, so each layer blends the pieces in index order.
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
+}
+
+// The floor band's top edge in uv.
+float BandTop(const DebrisLayers& layers)
+{
+    return static_cast<float>(layers.Band().Height()) / static_cast<float>(layers.GetSize().height);
 }
 
 } // namespace
 
-void DrawPieces(const PieceProgram& pieces, const PieceProgram& shadows, const DebrisLayers& layers,
-    const DrawInputs& in, const MaterialPreset& row)
+void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row)
 {
-    if (!pieces.Ready() || !shadows.Ready() || !layers.Exists())
+    if (!programs.Ready() || !layers.Exists())
         return;
     const Size size = layers.GetSize();
     const GLuint count = layers.Glowing() ? 4 : 2;
     {
         ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer());
         ffglex::ScopedViewport viewport(0, 0, size.width, size.height);
-        ClearAll(static_cast<GLint>(count));
+        // The composite also reads the layers over the whole floor band.
+        DrawRectangles(programs.clear, in, row, size, BandTop(layers), kPieceCount + 1);
         ffglex::ScopedBlendState blend(count);
         BlendIntoLayers(count);
-        DrawEveryPiece(pieces, in, row, size);
+        DrawRectangles(programs.pieces, in, row, size, 0.0f, kPieceCount);
     }
     const RenderTarget& band = layers.Band();
     ffglex::ScopedFBOBinding binding(band.Framebuffer());
@@ -124,33 +136,39 @@ void DrawPieces(const PieceProgram& pieces, const PieceProgram& shadows, const D
     ffglex::ScopedBlendState blend(1);
     glEnablei(GL_BLEND, 0);
     glBlendEquationSeparatei(0, GL_MAX, GL_MAX);
-    DrawEveryPiece(shadows, in, row, size);
+    DrawRectangles(programs.shadows, in, row, size, 0.0f, kPieceCount);
 }
 
-void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
+void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row)
 {
-    if (!composite.Ready() || !layers.Exists())
+    if (!programs.Ready() || !layers.Exists())
         return;
+    {
+        const PassProgram& plain = programs.plain;
+        ffglex::ScopedShaderBinding program(plain.program.GetGLID());
+        ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour } });
+        plain.quad.Draw();
+    }
     const bool glowing = layers.Glowing();
+    const Size size = layers.GetSize();
+    const PieceProgram& composite = programs.composite;
     ffglex::ScopedShaderBinding program(composite.program.GetGLID());
-    // Without glows their samplers read the front layer, and the shader reads none of them.
-    ScopedTextureInputs textures(composite.program,
-        { { "fxTex", 0, in.colour }, { "frontLayer", 1, layers.Texture(0) }, { "backLayer", 2, layers.Texture(1) },
-          { "frontGlow", 3, layers.Texture(glowing ? 2 : 0) }, { "backGlow", 4, layers.Texture(glowing ? 3 : 0) },
-          { "floorBand", 5, layers.Band().Texture() } });
     composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
     composite.program.Set("glowing", glowing ? 1.0f : 0.0f);
     composite.program.Set("bandRows", layers.Band().Height());
-    SetPieceUniforms(composite.program, in, row, layers.GetSize());
-    composite.quad.Draw();
+    DrawRectangles(composite, in, row, size, BandTop(layers), kPieceCount + 1,
+        // Without glows their samplers read the front layer, and the shader reads none of them.
+        { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
+          { "frontGlow", 8, layers.Texture(glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(glowing ? 3 : 0) },
+          { "floorBand", 10, layers.Band().Texture() } });
 }
 
-void DrawDebris(const PieceProgram& pieces, const PieceProgram& shadows, const PassProgram& composite,
-    const DebrisLayers& layers, const DrawInputs& in, const MaterialPreset& row)
+void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row)
 {
-    DrawPieces(pieces, shadows, layers, in, row);
-    DrawComposite(composite, layers, in, row);
+    DrawPieces(programs, layers, in, row);
+    DrawComposite(programs, layers, in, row);
 }
 
 } // namespace fx::debris

@@ -88,16 +88,30 @@ struct DrawInputs {
     float ptime = 0.0f; // the debris clock
 };
 
-// Clears the layers and draws every piece into them over its reach, and
-// every shadow into the floor band.
-void DrawPieces(const PieceProgram& pieces, const PieceProgram& shadows, const DebrisLayers& layers,
-    const DrawInputs& in, const MaterialPreset& row);
+// The programs of the debris draw.
+struct DebrisDrawPrograms {
+    PieceProgram clear;     // empties the layers over the pieces' rectangles
+    PieceProgram pieces;    // each piece over its rectangle into the layers
+    PieceProgram shadows;   // each piece's contact shadow into the floor band
+    PassProgram plain;      // the effect output over the whole output
+    PieceProgram composite; // the effect output with the layers, over the rectangles and the band
+
+    bool Ready() const
+    {
+        return clear.Ready() && pieces.Ready() && shadows.Ready() && plain.Ready() && composite.Ready();
+    }
+};
+
+// Empties the layers where the pieces can show and draws every piece into
+// them, and every shadow into the floor band.
+void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row);
 // The effect output with the layers, into the framebuffer and viewport that
 // are current (the host's, of the layers' size).
-void DrawComposite(const PassProgram& composite, const DebrisLayers& layers, const DrawInputs& in,
+void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row);
 // Both; every binding and blend setting they make is undone on return.
-void DrawDebris(const PieceProgram& pieces, const PieceProgram& shadows, const PassProgram& composite,
-    const DebrisLayers& layers, const DrawInputs& in, const MaterialPreset& row);
+void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row);
 
 } // namespace fx::debris

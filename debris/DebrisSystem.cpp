@@ -14,6 +14,7 @@ DebrisSources DebrisSources::Embedded()
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
              DebrisProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
              DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
+             DebrisProgramText(glsl::debris_clear_fs), DebrisShapesProgramText(glsl::debris_plain_fs),
              DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
@@ -25,7 +26,7 @@ void DebrisSystem::SetSources(DebrisSources sources)
 bool DebrisSystem::ProgramsReady() const
 {
     return simulation_.IsReady() && atlasProgram_.IsReady() && pieces_.IsReady() && shadows_.IsReady() &&
-        composite_.IsReady() && piecesVertexArray_ != 0;
+        clear_.IsReady() && plain_.IsReady() && composite_.IsReady() && piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -43,7 +44,8 @@ bool DebrisSystem::BuildPrograms()
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         pieces_.Compile(sources_.piecesVertex, sources_.pieces) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
-        composite_.Compile(glsl::passthrough_vs, sources_.composite);
+        clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
+        composite_.Compile(sources_.piecesVertex, sources_.composite);
     if (!built) {
         // One failure switches them all off until the clean-up.
         ReleasePrograms();
@@ -58,6 +60,8 @@ void DebrisSystem::ReleasePrograms()
     atlasProgram_.FreeGLResources();
     pieces_.FreeGLResources();
     shadows_.FreeGLResources();
+    clear_.FreeGLResources();
+    plain_.FreeGLResources();
     composite_.FreeGLResources();
     if (piecesVertexArray_ != 0)
         glDeleteVertexArrays(1, &piecesVertexArray_);
@@ -163,8 +167,9 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
-    DrawDebris(PieceProgram{ pieces_, piecesVertexArray_ }, PieceProgram{ shadows_, piecesVertexArray_ },
-        PassProgram{ composite_, quad }, layers_, draw, row);
+    const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_, piecesVertexArray_ },
+        { shadows_, piecesVertexArray_ }, { plain_, quad }, { composite_, piecesVertexArray_ } };
+    DrawDebris(programs, layers_, draw, row);
 }
 
 void DebrisSystem::Release()

@@ -32,7 +32,8 @@ struct DebrisSources {
     std::string pieces;
     std::string shadowsVertex;
     std::string shadows;
-    std::string composite;
+    std::string clear;     // with the pieces' vertex stage
+    std::string plain;    std::string composite; // with the pieces' vertex stage
     static DebrisSources Embedded();
 };
 
@@ -99,6 +100,8 @@ private:
     ffglex::FFGLShader atlasProgram_;
     ffglex::FFGLShader pieces_;
     ffglex::FFGLShader shadows_;
+    ffglex::FFGLShader clear_;
+    ffglex::FFGLShader plain_;
     ffglex::FFGLShader composite_;
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;

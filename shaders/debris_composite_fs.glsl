@@ -1,6 +1,8 @@
-// The debris output: the effect output with the layers the pieces built up,
-// over the host's viewport.
-in vec2 uv;
+// The debris output where pieces or their shadows can show: the effect
+// output with the layers the pieces built up, drawn over the pieces'
+// rectangles and the floor band (debris_piece_vs) after a plain copy of the
+// effect output everywhere. Where rectangles overlap a pixel gets the same
+// value again.
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;
@@ -8,12 +10,14 @@ uniform sampler2D frontGlow;
 uniform sampler2D backGlow;
 uniform sampler2D floorBand; // r: the floor shadow of the output's bottom rows
 uniform vec2 viewOrigin;     // the viewport's origin in window pixels
+uniform vec2 viewSize;
 uniform float glowing;       // 1 when the material's pieces glow, else their glow layers are absent
 uniform int bandRows;
 
 void main()
 {
-	ivec2 texel = ivec2( gl_FragCoord.xy - viewOrigin );
+	vec2 pixel = gl_FragCoord.xy - viewOrigin;
+	ivec2 texel = ivec2( pixel );
 	Layers L = kNoLayers;
 	L.front = texelFetch( frontLayer, texel, 0 );
 	L.back = texelFetch( backLayer, texel, 0 );
@@ -24,5 +28,5 @@ void main()
 	}
 	if( texel.y < bandRows )
 		L.floorShadow = texelFetch( floorBand, texel, 0 ).r;
-	fragColor = composeLayers( texture( fxTex, uv ), L );
+	fragColor = composeLayers( texture( fxTex, pixel / viewSize ), L );
 }

@@ -1,7 +1,8 @@
 // One piece's rectangle, drawn once per piece (instance i is piece i): the
 // part of the output where the piece can show. Outside it the piece's
 // coverage stays at or below the draw's 0.001 threshold. A piece that shows
-// nowhere gets an empty rectangle.
+// nowhere gets an empty rectangle. Instance 96, where drawn, is the floor
+// band across the whole output.
 flat out int piece;
 
 uniform sampler2D s0Tex;
@@ -17,6 +18,7 @@ uniform float mFlutW;
 uniform float mQuant;
 uniform int mShape;
 uniform vec2 viewSize; // the output's size in pixels
+uniform float bandTop; // the floor band's top edge in uv
 
 // Slack for the float differences between this reach and the draw's own test.
 const float kSlack = 1e-3;
@@ -58,10 +60,32 @@ float coverageReach( PieceView v, float life )
 	return reach + abs( mFlutA / max( mFlutW, 1e-3 ) ) * v.persp;
 }
 
+// Vertex gl_VertexID of two triangles over the rectangle a .. b in uv;
+// nothing when it is empty or not a number.
+void rectangle( vec2 a, vec2 b )
+{
+	if( !( a.x < b.x && a.y < b.y ) )
+	{
+		gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
+		return;
+	}
+	const ivec2 corners[6] = ivec2[6]( ivec2( 0, 0 ), ivec2( 1, 0 ), ivec2( 0, 1 ), ivec2( 1, 0 ), ivec2( 1, 1 ),
+	                                   ivec2( 0, 1 ) );
+	ivec2 c = corners[gl_VertexID];
+	vec2 at = vec2( c.x == 0 ? a.x : b.x, c.y == 0 ? a.y : b.y );
+	gl_Position = vec4( at * 2.0 - 1.0, 0.0, 1.0 );
+}
+
 void main()
 {
 	int i = gl_InstanceID;
 	piece = i;
+	vec2 margin = 1.0 / viewSize;
+	if( i >= 96 )
+	{
+		rectangle( -margin, vec2( 1.0 + margin.x, bandTop ) );
+		return;
+	}
 	vec4 s0 = texelFetch( s0Tex, ivec2( i, 0 ), 0 );
 	float life = texelFetch( s1Tex, ivec2( i, 0 ), 0 ).r;
 	float size = texelFetch( s2Tex, ivec2( i, 0 ), 0 ).r;
@@ -83,18 +107,7 @@ void main()
 	// corners leaves out no pixel the draw's own tests would keep; the
 	// pixel shader decides. Kept a pixel outside the output, so huge reaches
 	// stay exact where they matter. An empty or broken rectangle draws nothing.
-	vec2 margin = 1.0 / viewSize;
 	vec2 a = clamp( vec2( lo.x / aspect, lo.y ) - margin, -margin, 1.0 + margin );
 	vec2 b = clamp( vec2( hi.x / aspect, hi.y ) + margin, -margin, 1.0 + margin );
-	if( !( a.x < b.x && a.y < b.y ) )
-	{
-		gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
-		return;
-	}
-	// Two triangles: vertices 0 1 2 and 3 4 5 over the corners.
-	const ivec2 corners[6] = ivec2[6]( ivec2( 0, 0 ), ivec2( 1, 0 ), ivec2( 0, 1 ), ivec2( 1, 0 ), ivec2( 1, 1 ),
-	                                   ivec2( 0, 1 ) );
-	ivec2 c = corners[gl_VertexID];
-	vec2 at = vec2( c.x == 0 ? a.x : b.x, c.y == 0 ? a.y : b.y );
-	gl_Position = vec4( at * 2.0 - 1.0, 0.0, 1.0 );
+	rectangle( a, b );
 }

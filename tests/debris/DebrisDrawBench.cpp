@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader piecesProgram, shadowsProgram, composite, copy;
+    ffglex::FFGLShader piecesProgram, shadowsProgram, clearProgram, plainProgram, composite, copy;
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
@@ -68,7 +68,11 @@ int main(int argc, char** argv)
             debris::DebrisShapesProgramText(glsl::debris_piece_fs)) ||
         !shadowsProgram.Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
             debris::DebrisShapesProgramText(glsl::debris_shadow_fs)) ||
-        !composite.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
+        !clearProgram.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+            debris::DebrisProgramText(glsl::debris_clear_fs)) ||
+        !plainProgram.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_plain_fs)) ||
+        !composite.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+            debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
     RenderTarget fx, atlas, out, s[4];
@@ -115,9 +119,8 @@ int main(int argc, char** argv)
         quad.Draw();
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
-    const debris::PieceProgram piecePass{ piecesProgram, vertexArray };
-    const debris::PieceProgram shadowPass{ shadowsProgram, vertexArray };
-    const PassProgram compositePass{ composite, quad };
+    const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
+        { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
     for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
         in.colour = fx.Texture();
@@ -129,8 +132,8 @@ int main(int argc, char** argv)
         const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
         layers.Ensure({ width, height }, debris::PiecesGlow(preset));
         const double piecesMs =
-            MedianMs(runs, [&] { debris::DrawPieces(piecePass, shadowPass, layers, in, preset); });
-        const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(compositePass, layers, in, preset); });
+            MedianMs(runs, [&] { debris::DrawPieces(programs, layers, in, preset); });
+        const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(programs, layers, in, preset); });
         std::printf("  debris draw, row %d (shape %d): pieces %8.2f ms, composite %8.2f ms\n", row, preset.mShape,
             piecesMs, compositeMs);
     }
@@ -142,6 +145,8 @@ int main(int argc, char** argv)
     layers.Release();
     piecesProgram.FreeGLResources();
     shadowsProgram.FreeGLResources();
+    clearProgram.FreeGLResources();
+    plainProgram.FreeGLResources();
     composite.FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray);
     copy.FreeGLResources();

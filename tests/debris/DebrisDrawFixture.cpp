@@ -171,14 +171,22 @@ void DebrisDrawGLTest::SetUp()
     ASSERT_TRUE(shadowPass_->Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
         debris::DebrisShapesProgramText(glsl::debris_shadow_fs)));
     glGenVertexArrays(1, &vertexArray_);
-    compositePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_composite_fs).c_str()));
+    const std::string piecesVertex = debris::DebrisProgramText(glsl::debris_piece_vs);
+    clearPass_ = std::make_unique<ffglex::FFGLShader>();
+    ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
+    compositePass_ = std::make_unique<ffglex::FFGLShader>();
+    ASSERT_TRUE(compositePass_->Compile(piecesVertex, debris::DebrisShapesProgramText(glsl::debris_composite_fs)));
+    plainPass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_plain_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
 }
 
 void DebrisDrawGLTest::TearDown()
 {
+    keptLayers_.Release();
     piecePass_->FreeGLResources();
     shadowPass_->FreeGLResources();
+    clearPass_->FreeGLResources();
+    compositePass_->FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray_);
     PassGlTest::TearDown();
 }
@@ -203,6 +211,20 @@ struct StateTargets {
 
 FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height, Pieces which)
 {
+    debris::DebrisLayers layers;
+    FloatImage picture = DrawInto(layers, scene, width, height, which);
+    layers.Release();
+    return picture;
+}
+
+FloatImage DebrisDrawGLTest::DrawKeepingLayers(const DebrisScene& scene, int width, int height)
+{
+    return DrawInto(keptLayers_, scene, width, height, Pieces::OverTheirReach);
+}
+
+FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height,
+    Pieces which)
+{
     TestTarget fx(scene.fx.Width(), scene.fx.Height(), GL_RGBA8);
     TestTarget atlas(384, 256, GL_RGBA8);
     TestTarget out(width, height, GL_RGBA32F);
@@ -217,14 +239,14 @@ FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int heigh
     in.aspect = scene.uniforms.aspect;
     in.ptime = scene.uniforms.ptime;
     in.viewport = { 0, 0, width, height };
-    debris::DebrisLayers layers;
     EXPECT_TRUE(layers.Ensure({ width, height }, debris::PiecesGlow(RowOf(scene.uniforms))));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
         ffglex::ScopedViewport viewport(0, 0, width, height);
         if (which == Pieces::OverTheirReach) {
-            debris::DrawDebris({ *piecePass_, vertexArray_ }, { *shadowPass_, vertexArray_ }, *compositePass_, layers,
-                in, RowOf(scene.uniforms));
+            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { *piecePass_, vertexArray_ },
+                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePass_, vertexArray_ } };
+            debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms));
         } else {
             const PassProgram& every = *everyPiecePass_;
             ffglex::ScopedShaderBinding program(every.program.GetGLID());
@@ -238,7 +260,6 @@ FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int heigh
             every.quad.Draw();
         }
     }
-    layers.Release();
     return Read(out.target);
 }
 

@@ -66,6 +66,9 @@ protected:
     // through the entry points; the fx and atlas pictures are stored as
     // RGBA8 as the debris targets are.
     FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::OverTheirReach);
+    // Drawn over the pieces' reach into the fixture's own layers, which keep
+    // what earlier draws left in them, as the plug-in's do from frame to frame.
+    FloatImage DrawKeepingLayers(const DebrisScene& scene, int width, int height);
     // The atlas pass over the scene's fx, with `previous` as the previous atlas.
     FloatImage Atlas(const DebrisScene& scene, const FloatImage& previous);
 
@@ -73,8 +76,14 @@ protected:
     std::unique_ptr<ffglex::FFGLShader> piecePass_;
     std::unique_ptr<ffglex::FFGLShader> shadowPass_;
     GLuint vertexArray_ = 0;
-    std::unique_ptr<PassProgram> compositePass_;
+    std::unique_ptr<ffglex::FFGLShader> clearPass_;
+    std::unique_ptr<ffglex::FFGLShader> compositePass_;
+    std::unique_ptr<PassProgram> plainPass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
+    debris::DebrisLayers keptLayers_;
+
+private:
+    FloatImage DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height, Pieces which);
 };
 
 } // namespace fx::test

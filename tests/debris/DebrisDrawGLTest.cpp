@@ -226,6 +226,22 @@ TEST_F(DebrisDrawGLTest, PiecesDrawnOverTheirReachDrawWhatEveryPieceDraws)
     }
 }
 
+// The layers are emptied only where this frame's pieces and the floor band
+// can show: what the previous frame's pieces left elsewhere must not come back.
+TEST_F(DebrisDrawGLTest, WhatTheFrameBeforeLeftInTheLayersNeverShows)
+{
+    for (const int row : { debris::kSolid, debris::kSparks }) {
+        DebrisScene crowded = MixedScene(debris::kMaterialPresets[row]);
+        crowded.pieces = Crowd(5u + static_cast<unsigned>(row));
+        DebrisScene few = crowded;
+        for (std::size_t i = 0; i < few.pieces.size(); ++i)
+            if (i % 9 != 0)
+                few.pieces[i].life = 0.0f;
+        DrawKeepingLayers(crowded, 150, 86);
+        EXPECT_EQ(DrawKeepingLayers(few, 150, 86).Texels(), Draw(few, 150, 86).Texels()) << "row " << row;
+    }
+}
+
 TEST_F(DebrisDrawGLTest, NonNumbersInAnyUniformStillGiveValidColour)
 {
     const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
