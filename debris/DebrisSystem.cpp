@@ -12,7 +12,7 @@ namespace fx::debris {
 DebrisSources DebrisSources::Embedded()
 {
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
-             DebrisProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
+             DebrisShapesProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
              DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
              DebrisProgramText(glsl::debris_clear_fs), DebrisShapesProgramText(glsl::debris_plain_fs),
              DebrisShapesProgramText(glsl::debris_composite_fs) };

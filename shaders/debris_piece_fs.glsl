@@ -2,7 +2,7 @@
 // blend it over what the pieces before it left: front and back source-over,
 // the glows (where the material has them) added. The floor shadows have a
 // pass of their own (debris_shadow_*).
-flat in int piece;
+flat in Piece thisPiece; // worked out by the vertex stage
 layout( location = 0 ) out vec4 frontLayer;
 layout( location = 1 ) out vec4 backLayer;
 layout( location = 2 ) out vec4 frontGlow;
@@ -16,7 +16,7 @@ void main()
 	beginPixel( at, f );
 	drawShadows = false;
 	Layers L = kNoLayers;
-	drawPiece( piece, L );
+	shadePiece( thisPiece, L );
 	frontLayer = L.front;
 	backLayer = L.back;
 	frontGlow = vec4( L.glowF, 0.0 );

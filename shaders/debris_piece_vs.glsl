@@ -3,20 +3,12 @@
 // coverage stays at or below the draw's 0.001 threshold. A piece that shows
 // nowhere gets an empty rectangle. Instance 96, where drawn, is the floor
 // band across the whole output.
-flat out int piece;
+//
+// Joined after the shape models, whose uniforms it reads. It also hands the
+// piece's pixel-independent values (setupPiece) to the pixel stage, so they
+// are worked out once per piece rather than once per pixel.
+flat out Piece thisPiece;
 
-uniform sampler2D s0Tex;
-uniform sampler2D s1Tex;
-uniform sampler2D s2Tex;
-uniform sampler2D s3Tex;
-uniform float aspect;
-uniform float lastDt;
-uniform float mStretch;
-uniform float mExpand;
-uniform float mFlutA;
-uniform float mFlutW;
-uniform float mQuant;
-uniform int mShape;
 uniform vec2 viewSize; // the output's size in pixels
 uniform float bandTop; // the floor band's top edge in uv
 
@@ -79,18 +71,22 @@ void rectangle( vec2 a, vec2 b )
 void main()
 {
 	int i = gl_InstanceID;
-	piece = i;
 	vec2 margin = 1.0 / viewSize;
 	if( i >= 96 )
 	{
+		thisPiece = setupPiece( 0 );
 		rectangle( -margin, vec2( 1.0 + margin.x, bandTop ) );
 		return;
 	}
-	vec4 s0 = texelFetch( s0Tex, ivec2( i, 0 ), 0 );
-	float life = texelFetch( s1Tex, ivec2( i, 0 ), 0 ).r;
-	float size = texelFetch( s2Tex, ivec2( i, 0 ), 0 ).r;
-	float z = texelFetch( s3Tex, ivec2( i, 0 ), 0 ).r;
-	PieceView v = viewPiece( s0, size, z, aspect, mStretch, mExpand, mFlutA, lastDt );
+	thisPiece = setupPiece( i );
+	float life = thisPiece.life;
+	PieceView v;
+	v.persp = thisPiece.persp;
+	v.cp = thisPiece.cp;
+	v.vP = thisPiece.vP;
+	v.spd = thisPiece.spd;
+	v.sz0 = thisPiece.sz0;
+	v.ext = thisPiece.ext;
 
 	// In P space. The draw skips the piece where |P - cp| > ext or unless
 	// life > 0; a reach that is not a number fails every test below.

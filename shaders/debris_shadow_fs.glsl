@@ -14,6 +14,6 @@ void main()
 	float size = texelFetch( s2Tex, ivec2( piece, 0 ), 0 ).r;
 	float z = texelFetch( s3Tex, ivec2( piece, 0 ), 0 ).r;
 	PieceView v = viewPiece( s0, size, z, aspect, mStretch, mExpand, mFlutA, lastDt );
-	float shadow = floorShadow( s0.xy, v, life );
+	float shadow = floorShadow( s0.xy, v.cp, v.sz0, life );
 	shadowOut = vec4( shadow > 0.0 ? shadow : 0.0 );
 }

@@ -73,13 +73,13 @@ void readEnvironment()
 
 // Contact shadow on the floor band, from every piece near the floor
 // whether or not it reaches this pixel; 0 elsewhere.
-float floorShadow( vec2 pos, PieceView v, float life )
+float floorShadow( vec2 pos, vec2 cp, float sz0, float life )
 {
 	float hgt = pos.y - 0.03;
 	if( !( hgt < 0.2 && pixelUV.y < 0.08 ) )
 		return 0.0;
-	vec2 sp = vec2( P.x - v.cp.x, 5.0 * ( P.y - 0.03 ) );
-	return exp( -dot( sp, sp ) / max( 2.0 * v.sz0 * v.sz0, 1e-6 ) ) * exp( -12.0 * max( hgt, 0.0 ) )
+	vec2 sp = vec2( P.x - cp.x, 5.0 * ( P.y - 0.03 ) );
+	return exp( -dot( sp, sp ) / max( 2.0 * sz0 * sz0, 1e-6 ) ) * exp( -12.0 * max( hgt, 0.0 ) )
 	     * ( life >= 0.001 ? 1.0 : 0.0 ) * 0.5;
 }
 
@@ -94,64 +94,135 @@ struct Layers {
 	float floorShadow;
 };
 
-void drawPiece( int i, inout Layers L )
+// What a piece is this frame, whatever the pixel: its state, where it lands
+// and how it is turned, computed once per piece where the pieces are drawn
+// over their rectangles. No booleans, so it can be handed from stage to stage.
+struct Piece {
+	int index;
+	float z;
+	vec2 pos;
+	float life;
+	float persp;     // PieceView
+	vec2 cp;
+	vec2 vP;
+	float spd;
+	float sz0;
+	float ext;
+	float hidden;    // 1 for a Digital piece blinked out this slot
+	float ph;
+	float age;
+	float endB;
+	float grow;
+	float sz;
+	vec2 flutter;    // sideways offset of the fluttering piece
+	float blurLen;
+	vec2 blurDir;    // unit travel, where the motion blur squeezes the piece
+	float blurK;     // how much it squeezes: 0 for none
+	float ct;        // cos( tilt )
+	float fore;      // foreshortening
+	float ca;        // cos( ang )
+	float sa;        // sin( ang )
+	vec3 n;          // normal
+	float dif;       // key light
+	float backside;
+};
+
+Piece setupPiece( int i )
 {
+	Piece pc;
 	ivec2 at = ivec2( i, 0 );
+	vec4 s0 = texelFetch( s0Tex, at, 0 );
+	vec4 s1 = texelFetch( s1Tex, at, 0 );
+	vec4 s2 = texelFetch( s2Tex, at, 0 );
 	vec4 s3 = texelFetch( s3Tex, at, 0 );
-	float z = s3.x;
+	pc.index = i;
+	pc.z = s3.x;
+	pc.pos = s0.xy;
+	pc.life = s1.x;
+	PieceView v = viewPiece( s0, s2.x, pc.z, aspect, mStretch, mExpand, mFlutA, lastDt );
+	pc.persp = v.persp;
+	pc.cp = v.cp;
+	pc.vP = v.vP;
+	pc.spd = v.spd;
+	pc.sz0 = v.sz0;
+	pc.ext = v.ext;
+	// Digital pieces blink out in some 1/15 s slots.
+	int shapeNow = ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
+	pc.hidden = shapeNow == 8 && h21( float( i ), floor( 15.0 * ptime ) ) < 0.18 ? 1.0 : 0.0;
+
+	pc.ph = s2.y;
+	pc.age = ( 1.0 - pc.life ) * mLife;
+	pc.endB = 1.0 - smoothstep( 0.0, 0.5, pc.life );
+	pc.grow = 1.0 + mExpand * ( 1.0 - pc.life );
+	pc.sz = v.sz0 * pc.grow * ( 1.0 + 0.35 * pc.endB );
+	pc.flutter = vec2( mFlutA / max( mFlutW, 1e-3 ) * sin( mFlutW * pc.age + pc.ph ), 0.0 ) * v.persp;
+
+	// Motion blur over one frame: the piece is drawn 1 + blurLen times longer along its travel.
+	pc.blurLen = v.spd * lastDt * 0.5 / max( pc.sz, 1e-4 );
+	pc.blurDir = vec2( 0.0 );
+	pc.blurK = 0.0;
+	if( shapeNow != 3 && shapeNow != 6 && v.spd > 1e-4 )
+	{
+		pc.blurDir = v.vP / v.spd;
+		pc.blurK = 1.0 - 1.0 / ( 1.0 + pc.blurLen );
+	}
+
+	float ang = s1.z + ( mFlutW > 0.0 ? 0.7 * sin( mFlutW * pc.age + 1.3 * pc.ph ) : 0.0 );
+	float tilt = s3.z + ( mFlutW > 0.0 ? 0.9 * sin( 0.7 * mFlutW * pc.age + pc.ph ) : 0.0 );
+	pc.ct = cos( tilt );
+	pc.fore = max( abs( pc.ct ), mShape == 2 ? 0.38 : 0.2 );
+	pc.ca = cos( ang );
+	pc.sa = sin( ang );
+	pc.n = normalize( vec3( pc.ca * sin( tilt ), pc.sa * sin( tilt ), pc.ct ) );
+	pc.dif = abs( dot( pc.n, Lk ) );
+	pc.backside = pc.ct < 0.0 ? 0.62 : 1.0;
+	return pc;
+}
+
+void shadePiece( Piece pc, inout Layers L )
+{
+	int i = pc.index;
+	float z = pc.z;
 	// Where the effect output is opaque it covers whatever lies behind it,
 	// floor shadow included: only pieces flying at the camera can show.
 	if( opaque && !( z < -0.05 ) )
 		return;
-	vec4 s0 = texelFetch( s0Tex, at, 0 );
-	vec4 s1 = texelFetch( s1Tex, at, 0 );
-	vec4 s2 = texelFetch( s2Tex, at, 0 );
-	vec2 pos = s0.xy;
-	float life = s1.x;
-	PieceView v = viewPiece( s0, s2.x, z, aspect, mStretch, mExpand, mFlutA, lastDt );
-	vec2 dp0 = P - v.cp;
+	vec2 pos = pc.pos;
+	float life = pc.life;
+	vec2 dp0 = P - pc.cp;
 
 	// Written as a comparison so a non-number from a broken piece is dropped.
-	float shadow = drawShadows ? floorShadow( pos, v, life ) : 0.0;
+	float shadow = drawShadows ? floorShadow( pos, pc.cp, pc.sz0, life ) : 0.0;
 	if( shadow > L.floorShadow )
 		L.floorShadow = shadow;
 
 	// Out of reach, dead, or not a number: nothing to draw.
-	if( !( dot( dp0, dp0 ) <= v.ext * v.ext ) || !( life > 0.0 ) )
+	if( !( dot( dp0, dp0 ) <= pc.ext * pc.ext ) || !( life > 0.0 ) )
 		return;
-	// Digital pieces blink out in some 1/15 s slots.
-	if( shape == 8 && h21( float( i ), floor( 15.0 * ptime ) ) < 0.18 )
+	if( pc.hidden > 0.5 )
 		return;
 
-	float ph = s2.y;
-	float age = ( 1.0 - life ) * mLife;
-	float endB = 1.0 - smoothstep( 0.0, 0.5, life );
-	float grow = 1.0 + mExpand * ( 1.0 - life );
-	float sz = v.sz0 * grow * ( 1.0 + 0.35 * endB );
+	float ph = pc.ph;
+	float age = pc.age;
+	float endB = pc.endB;
+	float grow = pc.grow;
+	float sz = pc.sz;
+	float blurLen = pc.blurLen;
+	float ct = pc.ct;
+	float fore = pc.fore;
+	float ca = pc.ca;
+	float sa = pc.sa;
 
-	vec2 dp = dp0 - vec2( mFlutA / max( mFlutW, 1e-3 ) * sin( mFlutW * age + ph ), 0.0 ) * v.persp;
-
-	// Motion blur over one frame: the piece is drawn 1 + blurLen times longer along its travel.
-	float blurLen = v.spd * lastDt * 0.5 / max( sz, 1e-4 );
-	if( shape != 3 && shape != 6 && v.spd > 1e-4 )
-	{
-		vec2 e = v.vP / v.spd;
-		dp -= e * dot( dp, e ) * ( 1.0 - 1.0 / ( 1.0 + blurLen ) );
-	}
+	vec2 dp = dp0 - pc.flutter;
+	if( pc.blurK > 0.0 )
+		dp -= pc.blurDir * dot( dp, pc.blurDir ) * pc.blurK;
 
 	if( mQuant > 0.5 )
 	{
 		float q = max( sz, 0.004 );
-		dp = P - ( floor( v.cp / q ) + 0.5 ) * q;
+		dp = P - ( floor( pc.cp / q ) + 0.5 ) * q;
 	}
 
-	float ang = s1.z + ( mFlutW > 0.0 ? 0.7 * sin( mFlutW * age + 1.3 * ph ) : 0.0 );
-	float tilt = s3.z + ( mFlutW > 0.0 ? 0.9 * sin( 0.7 * mFlutW * age + ph ) : 0.0 );
-	float ct = cos( tilt );
-	float fore = max( abs( ct ), mShape == 2 ? 0.38 : 0.2 );
-
-	float ca = cos( ang );
-	float sa = sin( ang );
 	vec2 l = vec2( ca * dp.x + sa * dp.y, -sa * dp.x + ca * dp.y ) / sz;
 	vec2 lf = vec2( l.x / fore, l.y );
 
@@ -188,9 +259,9 @@ void drawPiece( int i, inout Layers L )
 	else if( shape == 3 )
 	{
 		// Droplet: stretched along its travel.
-		vec2 e = v.spd > 1e-4 ? v.vP / v.spd : vec2( 0.0, -1.0 );
+		vec2 e = pc.spd > 1e-4 ? pc.vP / pc.spd : vec2( 0.0, -1.0 );
 		q = vec2( dot( dp, e ), e.x * dp.y - e.y * dp.x ) / sz;
-		q.x /= 1.0 + 8.0 * mStretch * v.spd + blurLen;
+		q.x /= 1.0 + 8.0 * mStretch * pc.spd + blurLen;
 		m = 1.0 - smoothstep( 0.85, 1.0, length( q ) );
 	}
 	else if( shape == 4 )
@@ -216,9 +287,9 @@ void drawPiece( int i, inout Layers L )
 	else if( shape == 6 )
 	{
 		// Spark: a streak trailing behind its travel.
-		vec2 e = v.spd > 1e-4 ? v.vP / v.spd : vec2( 0.0, 1.0 );
+		vec2 e = pc.spd > 1e-4 ? pc.vP / pc.spd : vec2( 0.0, 1.0 );
 		q = vec2( dot( dp, e ), e.x * dp.y - e.y * dp.x ) / sz;
-		float len = 1.0 + 14.0 * mStretch * v.spd + blurLen;
+		float len = 1.0 + 14.0 * mStretch * pc.spd + blurLen;
 		float along = clamp( q.x / len, -1.0, 0.3 );
 		m = exp( -6.0 * q.y * q.y ) * smoothstep( -1.0, -0.2, along ) * ( 1.0 - smoothstep( 0.0, 0.3, q.x / len ) );
 		m *= mix( 1.0, 0.7 + 0.3 * sin( 30.0 * ptime + 7.0 * ph ), mTwinkle );
@@ -256,9 +327,9 @@ void drawPiece( int i, inout Layers L )
 
 	// The colour of the piece where it shows.
 	vec2 tile = vec2( float( i % 12 ), float( i / 12 ) );
-	vec3 n = normalize( vec3( ca * sin( tilt ), sa * sin( tilt ), ct ) );
-	float dif = abs( dot( n, Lk ) );
-	float backside = ct < 0.0 ? 0.62 : 1.0;
+	vec3 n = pc.n;
+	float dif = pc.dif;
+	float backside = pc.backside;
 	vec4 c = vec4( 0.0 );
 	float emissive = 0.0;
 	float thick = 0.0;
@@ -355,6 +426,12 @@ void drawPiece( int i, inout Layers L )
 		L.front = over( c, L.front );
 	else
 		L.back = over( c, L.back );
+}
+
+// One piece at the pixel, the straightforward way.
+void drawPiece( int i, inout Layers L )
+{
+	shadePiece( setupPiece( i ), L );
 }
 
 // Sets up the pixel at `at` (uv over the output), where the effect output is `f`.

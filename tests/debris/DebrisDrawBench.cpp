@@ -64,14 +64,14 @@ int main(int argc, char** argv)
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
-        !piecesProgram.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+        !piecesProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
             debris::DebrisShapesProgramText(glsl::debris_piece_fs)) ||
         !shadowsProgram.Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
             debris::DebrisShapesProgramText(glsl::debris_shadow_fs)) ||
-        !clearProgram.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+        !clearProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
             debris::DebrisProgramText(glsl::debris_clear_fs)) ||
         !plainProgram.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_plain_fs)) ||
-        !composite.Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+        !composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
             debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;

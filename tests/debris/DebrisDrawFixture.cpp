@@ -165,13 +165,13 @@ void DebrisDrawGLTest::SetUp()
     PassGlTest::SetUp();
     atlasPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_atlas_fs).c_str()));
     piecePass_ = std::make_unique<ffglex::FFGLShader>();
-    ASSERT_TRUE(piecePass_->Compile(debris::DebrisProgramText(glsl::debris_piece_vs),
+    ASSERT_TRUE(piecePass_->Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
         debris::DebrisShapesProgramText(glsl::debris_piece_fs)));
     shadowPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(shadowPass_->Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
         debris::DebrisShapesProgramText(glsl::debris_shadow_fs)));
     glGenVertexArrays(1, &vertexArray_);
-    const std::string piecesVertex = debris::DebrisProgramText(glsl::debris_piece_vs);
+    const std::string piecesVertex = debris::DebrisShapesProgramText(glsl::debris_piece_vs);
     clearPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
     compositePass_ = std::make_unique<ffglex::FFGLShader>();
