@@ -97,7 +97,12 @@ vec4 finish( vec3 col, float alpha, vec2 uv )
 {
 	vec4 o = srcPM( uv );
 	vec3 orig = o.a > 1e-4 ? o.rgb / o.a : vec3( 0.0 );
-	vec3 colour = mix( orig, clamp( vol3D( clamp( col, 0.0, 1.0 ), uv, Volume_3D ), 0.0, 1.0 ), Mix );
+	vec3 c = clamp( col, 0.0, 1.0 );
+#if FX_RUN_VOLUME_3D
+	// Out of the program while Volume_3D is off: vol3D would hand c back as it is.
+	c = vol3D( c, uv, Volume_3D );
+#endif
+	vec3 colour = mix( orig, clamp( c, 0.0, 1.0 ), Mix );
 	float outA = mix( o.a, clamp( alpha, 0.0, 1.0 ), Mix );
 	return safePM( vec4( colour * outA, outA ) );
 }

@@ -153,8 +153,47 @@ const fx::RenderTarget* FXBase::PrepareScaledTarget()
     return scaledSlot_.Target();
 }
 
+fx::MainSwitches FXBase::WantedMainSwitches() const
+{
+    // The same tests, on the same values, as the program makes of its uniforms.
+    fx::MainSwitches switches;
+    switches.inertia = genericInertia_ && ParamValue("Inertia", 1.0f) > 0.0f;
+    switches.inertiaPre = switches.inertia && frame_.inertiaPreWanted;
+    switches.inertiaTaps = switches.inertia && !frame_.inertiaPreWanted;
+    switches.reveal = RevealSwitchOn();
+    switches.volume3D = !(ParamValue("Volume_3D", 1.0f) <= 0.001f);
+    return switches;
+}
+
+void FXBase::SelectMainProgram()
+{
+    const std::string defines = fx::MainSwitchDefines(WantedMainSwitches());
+    if (defines == mainSwitchDefines_)
+        return;
+    const std::string text = WrapFragment(defines + GetFragmentShaderCode());
+    std::unique_ptr<ffglex::FFGLShader>& held = mainVariants_[defines];
+    if (!held) {
+        held = std::make_unique<ffglex::FFGLShader>();
+        if (!held->Compile(GetVertexShaderCode(), text)) {
+            // The program in `shader` still draws this frame right, only slower.
+            mainVariants_.erase(defines);
+            return;
+        }
+    }
+    // The holder keeps the program in the cache: this takes it without compiling.
+    shader.FreeGLResources();
+    if (shader.Compile(GetVertexShaderCode(), text))
+        mainSwitchDefines_ = defines;
+    else if (shader.Compile(GetVertexShaderCode(), WrapFragment(GetFragmentShaderCode())))
+        mainSwitchDefines_.clear();
+    // The frame's uniforms went to the program `shader` held before.
+    SetStandardUniforms(shader);
+    SetParameterUniforms(shader);
+}
+
 bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
 {
+    SelectMainProgram();
     const fx::FrameValues& f = frame_;
     if (debrisTarget)
         scaledWidth_ = scaledHeight_ = 0; // the debris draw takes the blit's place
