@@ -109,19 +109,24 @@ vec4 finish( vec3 col, float alpha, vec2 uv )
 
 // ==================== end TESK helpers ====================
 
+// Stop k (0..4) of neonPal. Picked by selects: a local array indexed per
+// pixel goes through scratch memory on llvmpipe.
+vec3 neonStop( int k )
+{
+	return k == 0 ? vec3( 0.945, 0.068, 0.060 )
+	     : k == 1 ? vec3( 0.934, 0.070, 0.483 )
+	     : k == 2 ? vec3( 0.865, 0.068, 0.920 )
+	     : k == 3 ? vec3( 0.135, 0.289, 0.830 )
+	     : vec3( 0.088, 0.809, 0.922 );
+}
+
 // Cyclic red - pink - violet - blue - cyan palette, period 1.
 vec3 neonPal( float x )
 {
-	vec3 stops[5] = vec3[5](
-		vec3( 0.945, 0.068, 0.060 ),
-		vec3( 0.934, 0.070, 0.483 ),
-		vec3( 0.865, 0.068, 0.920 ),
-		vec3( 0.135, 0.289, 0.830 ),
-		vec3( 0.088, 0.809, 0.922 ) );
 	x = fract( x ) * 5.0;
 	int i = clamp( int( floor( x ) ), 0, 4 );
 	float f = fract( x );
-	return mix( stops[i], stops[( i + 1 ) % 5], f );
+	return mix( neonStop( i ), neonStop( ( i + 1 ) % 5 ), f );
 }
 
 // Two levels of domain warping of five-octave value noise, 0..1.
