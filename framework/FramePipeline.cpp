@@ -46,6 +46,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
     f.inertiaPreWanted = genericInertia_ &&
         static_cast<double>(f.render.width) * static_cast<double>(f.render.height) > fx::kInertiaPreFilterPixels;
+    // Before any hook of the frame, so uniforms an effect sets on `shader` reach the program that draws.
+    SelectMainProgram();
 
     using fx::diag::PassSlot;
     fx::diag::BeginPassSlot(PassSlot::Stab);
@@ -193,7 +195,6 @@ void FXBase::SelectMainProgram()
 
 bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
 {
-    SelectMainProgram();
     const fx::FrameValues& f = frame_;
     if (debrisTarget)
         scaledWidth_ = scaledHeight_ = 0; // the debris draw takes the blit's place
