@@ -97,26 +97,36 @@ vec4 finish( vec3 col, float alpha, vec2 uv )
 {
 	vec4 o = srcPM( uv );
 	vec3 orig = o.a > 1e-4 ? o.rgb / o.a : vec3( 0.0 );
-	vec3 colour = mix( orig, clamp( vol3D( clamp( col, 0.0, 1.0 ), uv, Volume_3D ), 0.0, 1.0 ), Mix );
+	vec3 c = clamp( col, 0.0, 1.0 );
+#if FX_RUN_VOLUME_3D
+	// Out of the program while Volume_3D is off: vol3D would hand c back as it is.
+	c = vol3D( c, uv, Volume_3D );
+#endif
+	vec3 colour = mix( orig, clamp( c, 0.0, 1.0 ), Mix );
 	float outA = mix( o.a, clamp( alpha, 0.0, 1.0 ), Mix );
 	return safePM( vec4( colour * outA, outA ) );
 }
 
 // ==================== end TESK helpers ====================
 
+// Stop k (0..4) of neonPal. Picked by selects: a local array indexed per
+// pixel goes through scratch memory on llvmpipe.
+vec3 neonStop( int k )
+{
+	return k == 0 ? vec3( 0.945, 0.068, 0.060 )
+	     : k == 1 ? vec3( 0.934, 0.070, 0.483 )
+	     : k == 2 ? vec3( 0.865, 0.068, 0.920 )
+	     : k == 3 ? vec3( 0.135, 0.289, 0.830 )
+	     : vec3( 0.088, 0.809, 0.922 );
+}
+
 // Cyclic red - pink - violet - blue - cyan palette, period 1.
 vec3 neonPal( float x )
 {
-	vec3 stops[5] = vec3[5](
-		vec3( 0.945, 0.068, 0.060 ),
-		vec3( 0.934, 0.070, 0.483 ),
-		vec3( 0.865, 0.068, 0.920 ),
-		vec3( 0.135, 0.289, 0.830 ),
-		vec3( 0.088, 0.809, 0.922 ) );
 	x = fract( x ) * 5.0;
 	int i = clamp( int( floor( x ) ), 0, 4 );
 	float f = fract( x );
-	return mix( stops[i], stops[( i + 1 ) % 5], f );
+	return mix( neonStop( i ), neonStop( ( i + 1 ) % 5 ), f );
 }
 
 // Two levels of domain warping of five-octave value noise, 0..1.

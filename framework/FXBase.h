@@ -11,6 +11,7 @@
 #include "targets/FieldSet.h"
 #include "targets/FrameStep.h"
 #include "framework/FrameValues.h"
+#include "framework/ShaderAssembly.h"
 #include "targets/MemoryTargets.h"
 #include "targets/RenderTarget.h"
 #include "targets/TargetPair.h"
@@ -18,6 +19,8 @@
 #include "targets/TextureInputs.h"
 
 #include <array>
+#include <map>
+#include <memory>
 #include <string>
 
 class FXBase : public ffglqs::Effect {
@@ -110,6 +113,9 @@ private:
     void RunDebris(const fx::debris::DebrisParams& params);
     void RunBlit();
     const fx::RenderTarget* PrepareScaledTarget();
+    fx::MainSwitches WantedMainSwitches() const;
+    // Puts the main program built for this frame's switches into `shader`.
+    void SelectMainProgram();
     void SetCommonEffectUniforms(ffglex::FFGLShader& program, float beatClock);
     GLuint RevealTexture() const;
 
@@ -123,6 +129,12 @@ private:
     bool stateEnabled_ = false;
     bool stabiliserActive_ = false;
     bool revealActive_ = false;
+
+    // main program: the switches `shader` was built with (empty: none, every
+    // path kept), and one holder per set of switches used so far, which keeps
+    // its program in the cache
+    std::string mainSwitchDefines_;
+    std::map<std::string, std::unique_ptr<ffglex::FFGLShader>> mainVariants_;
 
     // main pass output
     ffglex::FFGLShader copyProgram_;

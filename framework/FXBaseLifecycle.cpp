@@ -78,11 +78,15 @@ void FXBase::ReleasePrograms()
     };
     for (ffglex::FFGLShader* program : programs)
         program->FreeGLResources();
+    for (auto& variant : mainVariants_)
+        variant.second->FreeGLResources();
+    mainVariants_.clear();
 }
 
 void FXBase::ResetBookkeeping()
 {
     scaledWidth_ = scaledHeight_ = 0;
+    mainSwitchDefines_.clear();
     preWidth_ = preHeight_ = 0;
     stabilisedWidth_ = stabilisedHeight_ = 0;
     historyCursor_ = 0;

@@ -46,6 +46,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     f.rawRenderHeight = fx::RawRenderHeight(f.host.height, f.renderScale);
     f.inertiaPreWanted = genericInertia_ &&
         static_cast<double>(f.render.width) * static_cast<double>(f.render.height) > fx::kInertiaPreFilterPixels;
+    // Before any hook of the frame, so uniforms an effect sets on `shader` reach the program that draws.
+    SelectMainProgram();
 
     using fx::diag::PassSlot;
     fx::diag::BeginPassSlot(PassSlot::Stab);
@@ -152,6 +154,44 @@ const fx::RenderTarget* FXBase::PrepareScaledTarget()
     scaledWidth_ = f.render.width;
     scaledHeight_ = f.render.height;
     return scaledSlot_.Target();
+}
+
+fx::MainSwitches FXBase::WantedMainSwitches() const
+{
+    // The same tests, on the same values, as the program makes of its uniforms.
+    fx::MainSwitches switches;
+    switches.inertia = genericInertia_ && ParamValue("Inertia", 1.0f) > 0.0f;
+    switches.inertiaPre = switches.inertia && frame_.inertiaPreWanted;
+    switches.inertiaTaps = switches.inertia && !frame_.inertiaPreWanted;
+    switches.reveal = RevealSwitchOn();
+    switches.volume3D = !(ParamValue("Volume_3D", 1.0f) <= 0.001f);
+    return switches;
+}
+
+void FXBase::SelectMainProgram()
+{
+    const std::string defines = fx::MainSwitchDefines(WantedMainSwitches());
+    if (defines == mainSwitchDefines_)
+        return;
+    const std::string text = WrapFragment(defines + GetFragmentShaderCode());
+    std::unique_ptr<ffglex::FFGLShader>& held = mainVariants_[defines];
+    if (!held) {
+        held = std::make_unique<ffglex::FFGLShader>();
+        if (!held->Compile(GetVertexShaderCode(), text)) {
+            // The program in `shader` still draws this frame right, only slower.
+            mainVariants_.erase(defines);
+            return;
+        }
+    }
+    // The holder keeps the program in the cache: this takes it without compiling.
+    shader.FreeGLResources();
+    if (shader.Compile(GetVertexShaderCode(), text))
+        mainSwitchDefines_ = defines;
+    else if (shader.Compile(GetVertexShaderCode(), WrapFragment(GetFragmentShaderCode())))
+        mainSwitchDefines_.clear();
+    // The frame's uniforms went to the program `shader` held before.
+    SetStandardUniforms(shader);
+    SetParameterUniforms(shader);
 }
 
 bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)

@@ -181,6 +181,23 @@ std::string AssembleMainFragment(const std::string& effectSource, const MainDefi
     return text;
 }
 
+std::string MainSwitchDefines(const MainSwitches& switches)
+{
+    std::string text;
+    text += "#define FX_RUN_INERTIA ";
+    text += Switch(switches.inertia);
+    text += "\n#define FX_RUN_INERTIA_PRE ";
+    text += Switch(switches.inertiaPre);
+    text += "\n#define FX_RUN_INERTIA_TAPS ";
+    text += Switch(switches.inertiaTaps);
+    text += "\n#define FX_RUN_REVEAL ";
+    text += Switch(switches.reveal);
+    text += "\n#define FX_RUN_VOLUME_3D ";
+    text += Switch(switches.volume3D);
+    text += "\n";
+    return text;
+}
+
 std::string AssemblePreText(const std::string& effectSource)
 {
     return AssemblePassText(effectSource, kPrePrelude, kPreMain);

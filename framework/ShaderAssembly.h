@@ -17,6 +17,22 @@ struct MainDefines
     bool brand;          // FX_BRAND: screen logo
 };
 
+// Per-frame switches of the main program. Each names work its uniforms can
+// turn off for a whole frame; a switch that is off compiles the work out. The
+// program keeps its own uniform tests, so every set of switches that holds
+// the frame's work draws the same pixels as the program without switches.
+struct MainSwitches
+{
+    bool inertia = true;     // FX_RUN_INERTIA: the wrapper rides the body (Inertia > 0)
+    bool inertiaPre = true;  // FX_RUN_INERTIA_PRE: ... reading the pre-filtered displacement
+    bool inertiaTaps = true; // FX_RUN_INERTIA_TAPS: ... or taking the nine taps itself
+    bool reveal = true;      // FX_RUN_REVEAL: the motion reveal stage shows
+    bool volume3D = true;    // FX_RUN_VOLUME_3D: Volume_3D is above 0.001
+};
+
+// The switches as define lines, to go ahead of AssembleMainFragment's text.
+std::string MainSwitchDefines(const MainSwitches& switches);
+
 // Redirects call sites of the guarded built-ins (smoothstep, normalize, sqrt,
 // pow, atan, log2, log) to their fx-prefixed forms. A call site is the name,
 // not preceded by a letter, digit, '.' or '_', followed by '(' after optional

@@ -6,6 +6,12 @@
 // Expects before it: resolution, time, inputTexture and the float parameters
 // Scope, Mask_Source and Luma_Key.
 
+// On unless the frame pipeline compiles 3D volume out of the main program
+// for a frame whose Volume_3D is off.
+#ifndef FX_RUN_VOLUME_3D
+#define FX_RUN_VOLUME_3D 1
+#endif
+
 #define PI 3.14159265359
 #define TAU 6.28318530718
 

@@ -3,23 +3,42 @@
 // inertia (the effect reads fxUV wherever it wrote i_uv), runs the effect's
 // own main, then applies the framework's optional output stages. The FX_*
 // switches are defined ahead of this text.
+
+// Per-frame switches: the frame pipeline writes one as 0 when its uniforms
+// turn that work off this frame, so the work is compiled out rather than run
+// under a branch every pixel takes the same way (llvmpipe runs both sides of
+// such a branch). The uniform tests stay, so a switch left on changes nothing.
+#ifndef FX_RUN_INERTIA
+#define FX_RUN_INERTIA 1
+#endif
+#ifndef FX_RUN_INERTIA_PRE
+#define FX_RUN_INERTIA_PRE 1
+#endif
+#ifndef FX_RUN_INERTIA_TAPS
+#define FX_RUN_INERTIA_TAPS 1
+#endif
+#ifndef FX_RUN_REVEAL
+#define FX_RUN_REVEAL 1
+#endif
+
 void main()
 {
 	vec2 uv0 = i_uv / maxUV;
 	fxUV = i_uv;
 	fxUV0 = i_uv;
 
-#if FX_GENERIC_INERTIA
+#if FX_GENERIC_INERTIA && FX_RUN_INERTIA
 	if( Inertia > 0.0 )
 	{
 		// Low-passed spring displacement: pre-filtered once per frame for large
 		// outputs, otherwise the same nine golden-angle taps taken here.
-		vec2 Dm;
+		vec2 Dm = vec2( 0.0 );
+#if FX_RUN_INERTIA_PRE
 		if( fxInertiaPre > 0.5 )
-		{
 			Dm = texture( inertiaField, clamp( uv0, 0.0, 1.0 ) ).rg;
-		}
-		else
+#endif
+#if FX_RUN_INERTIA_TAPS
+		if( !( fxInertiaPre > 0.5 ) )
 		{
 			vec2 sum = vec2( 0.0 );
 			float total = 0.0;
@@ -34,6 +53,7 @@ void main()
 			}
 			Dm = sum / total;
 		}
+#endif
 		float dl = length( Dm );
 		if( dl > 0.02 )
 			Dm *= 0.02 / dl;
@@ -50,7 +70,7 @@ void main()
 		fragColor = make3DPM( fragColor, uv0, Studio_3D * 0.9, Studio_3D * 0.6, Studio_3D * 0.7 );
 #endif
 
-#if FX_MOTION_REVEAL
+#if FX_MOTION_REVEAL && FX_RUN_REVEAL
 	// Only what moves shows the effect; still parts show the input, in
 	// proportion to Motion.
 	if( Motion_Mode > 0.5 && Motion > 0.001 )

@@ -1,5 +1,6 @@
 // Programs are shared between instances of one GL context, never between
 // contexts, and deleted with their last user.
+#include "tests/framework/FrameDriver.h"
 #include "tests/framework/GlTestContext.h"
 
 #include "effect/TESK_Vexlorimar.h"
@@ -72,6 +73,37 @@ TEST_F(ProgramCacheTest, TwoContextsNeverShareAProgram)
     ASSERT_TRUE(Context().MakeCurrent());
     EXPECT_EQ(cache.UseCount(platform::CurrentGlContext(), here->GetMainProgram()), 1);
     here->DeInitGL();
+}
+
+// The main program follows the frame's switches; a set of switches met again
+// takes its program back from the cache, and clean-up leaves nothing behind.
+TEST_F(ProgramCacheTest, MainProgramOfEachSetOfSwitchesIsCompiledOnceAndReleasedWithTheEffect)
+{
+    ProgramCache& cache = ProgramCache::Instance();
+    const size_t entriesBefore = cache.EntryCount();
+    auto effect = MakeInitialised();
+    const HostFrame frame = HostFrame::Make(64, 36);
+
+    ASSERT_EQ(frame.Process(*effect), FF_SUCCESS);
+    const GLuint volumeOff = effect->GetMainProgram();
+    SetParam(*effect, "Volume_3D", 0.6f);
+    ASSERT_EQ(frame.Process(*effect), FF_SUCCESS);
+    const GLuint volumeOn = effect->GetMainProgram();
+    EXPECT_NE(volumeOn, volumeOff);
+
+    const size_t compiles = cache.CompileCount();
+    SetParam(*effect, "Volume_3D", 0.0f);
+    ASSERT_EQ(frame.Process(*effect), FF_SUCCESS);
+    EXPECT_EQ(effect->GetMainProgram(), volumeOff);
+    SetParam(*effect, "Volume_3D", 0.6f);
+    ASSERT_EQ(frame.Process(*effect), FF_SUCCESS);
+    EXPECT_EQ(effect->GetMainProgram(), volumeOn);
+    EXPECT_EQ(cache.CompileCount(), compiles) << "a set of switches met before was compiled again";
+
+    effect->DeInitGL();
+    EXPECT_FALSE(glIsProgram(volumeOff));
+    EXPECT_FALSE(glIsProgram(volumeOn));
+    EXPECT_EQ(cache.EntryCount(), entriesBefore);
 }
 
 } // namespace
