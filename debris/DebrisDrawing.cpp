@@ -14,10 +14,15 @@ void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, 
         [&](ffglex::FFGLShader& program) { program.Set("aspect", aspect); });
 }
 
+int ShapeModel(const MaterialPreset& row)
+{
+    return row.mShape >= 0 && row.mShape <= 7 ? static_cast<int>(row.mShape) : 8;
+}
+
 bool PiecesGlow(const MaterialPreset& row)
 {
-    // The shapes that give light; any shape outside the table draws as the square.
-    const int shape = static_cast<int>(row.mShape);
+    // The shapes that give light.
+    const int shape = ShapeModel(row);
     return shape == 4 || shape == 5 || shape == 6;
 }
 
@@ -155,7 +160,6 @@ void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layer
     const PieceProgram& composite = programs.composite;
     ffglex::ScopedShaderBinding program(composite.program.GetGLID());
     composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
-    composite.program.Set("glowing", glowing ? 1.0f : 0.0f);
     composite.program.Set("bandRows", layers.Band().Height());
     DrawRectangles(composite, in, row, size, BandTop(layers), kPieceCount + 1,
         // Without glows their samplers read the front layer, and the shader reads none of them.

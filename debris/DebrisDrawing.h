@@ -29,6 +29,11 @@ struct PieceState {
 void DrawAtlas(const PassProgram& pass, const RenderTarget& out, GLuint colour, GLuint previousAtlas,
     const PieceState& state, float aspect);
 
+// The shape models of the draw, 0 .. 8; any mShape outside the table draws
+// as the last, the square.
+constexpr int kShapeModels = 9;
+int ShapeModel(const MaterialPreset& row);
+
 // Whether the pieces of a material glow (gas, light, sparks): only then are
 // the glow layers made and drawn.
 bool PiecesGlow(const MaterialPreset& row);
@@ -94,7 +99,8 @@ struct DebrisDrawPrograms {
     PieceProgram pieces;    // each piece over its rectangle into the layers
     PieceProgram shadows;   // each piece's contact shadow into the floor band
     PassProgram plain;      // the effect output over the whole output
-    PieceProgram composite; // the effect output with the layers, over the rectangles and the band
+    PieceProgram composite; // the effect output with the layers, over the rectangles and the band;
+                            // built for the layers' glows or their absence
 
     bool Ready() const
     {

@@ -18,4 +18,12 @@ std::string DebrisShapesProgramText(const char* body, const char* defines)
     return DebrisProgramText((std::string(glsl::debris_shapes) + body).c_str(), defines);
 }
 
+std::string WithDefine(const std::string& text, const std::string& define)
+{
+    const size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos)
+        return text + "\n#define " + define + "\n";
+    return text.substr(0, lineEnd + 1) + "#define " + define + "\n" + text.substr(lineEnd + 1);
+}
+
 } // namespace fx::debris

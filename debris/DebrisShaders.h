@@ -11,5 +11,7 @@ std::string DebrisProgramText(const char* body, const char* defines = "");
 // The same with the shape models (and the layers they fill) ahead of the
 // program's own text.
 std::string DebrisShapesProgramText(const char* body, const char* defines = "");
+// A program text with a define line added after its version line.
+std::string WithDefine(const std::string& text, const std::string& define);
 
 } // namespace fx::debris

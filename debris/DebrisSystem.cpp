@@ -25,8 +25,9 @@ void DebrisSystem::SetSources(DebrisSources sources)
 
 bool DebrisSystem::ProgramsReady() const
 {
-    return simulation_.IsReady() && atlasProgram_.IsReady() && pieces_.IsReady() && shadows_.IsReady() &&
-        clear_.IsReady() && plain_.IsReady() && composite_.IsReady() && piecesVertexArray_ != 0;
+    return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() &&
+        clear_.IsReady() && plain_.IsReady() && composite_[0].IsReady() && composite_[1].IsReady() &&
+        piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -42,27 +43,44 @@ bool DebrisSystem::BuildPrograms()
         glGenVertexArrays(1, &piecesVertexArray_);
     const bool built = piecesVertexArray_ != 0 && simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
-        pieces_.Compile(sources_.piecesVertex, sources_.pieces) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
         clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
-        composite_.Compile(sources_.piecesVertex, sources_.composite);
-    if (!built) {
-        // One failure switches them all off until the clean-up.
-        ReleasePrograms();
-        disabled_ = true;
-    }
+        composite_[0].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
+        composite_[1].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
+    if (!built)
+        Disable();
     return built;
+}
+
+// One failure switches them all off until the clean-up.
+void DebrisSystem::Disable()
+{
+    ReleasePrograms();
+    disabled_ = true;
+}
+
+bool DebrisSystem::BuildPiecesProgram(int shape)
+{
+    ffglex::FFGLShader& program = pieces_[shape];
+    if (program.IsReady())
+        return true;
+    if (program.Compile(sources_.piecesVertex, WithDefine(sources_.pieces, "FX_DEBRIS_SHAPE " + std::to_string(shape))))
+        return true;
+    Disable();
+    return false;
 }
 
 void DebrisSystem::ReleasePrograms()
 {
     simulation_.FreeGLResources();
     atlasProgram_.FreeGLResources();
-    pieces_.FreeGLResources();
+    for (ffglex::FFGLShader& program : pieces_)
+        program.FreeGLResources();
     shadows_.FreeGLResources();
     clear_.FreeGLResources();
     plain_.FreeGLResources();
-    composite_.FreeGLResources();
+    for (ffglex::FFGLShader& program : composite_)
+        program.FreeGLResources();
     if (piecesVertexArray_ != 0)
         glDeleteVertexArrays(1, &piecesVertexArray_);
     piecesVertexArray_ = 0;
@@ -97,15 +115,17 @@ void DebrisSystem::ReleaseTargets()
     layers_.Release();
 }
 
-bool DebrisSystem::Prepare(Size render, Size output, bool glowing)
+bool DebrisSystem::Prepare(Size render, Size output, const MaterialPreset& row)
 {
     if (!ProgramsReady()) {
         if (disabled_ || !BuildPrograms())
             return false;
     }
+    if (!BuildPiecesProgram(ShapeModel(row)))
+        return false;
     if (!colour_.Acquire(render.width, render.height))
         return false;
-    if (!layers_.Ensure(output, glowing))
+    if (!layers_.Ensure(output, PiecesGlow(row)))
         return false;
     if (recorded_ == render && state_[0][0].Exists())
         return true;
@@ -167,8 +187,9 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
-    const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_, piecesVertexArray_ },
-        { shadows_, piecesVertexArray_ }, { plain_, quad }, { composite_, piecesVertexArray_ } };
+    const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
+        { shadows_, piecesVertexArray_ }, { plain_, quad },
+        { composite_[layers_.Glowing() ? 1 : 0], piecesVertexArray_ } };
     DrawDebris(programs, layers_, draw, row);
 }
 

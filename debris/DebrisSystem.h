@@ -60,9 +60,9 @@ public:
     // Before the main pass, at the render size and the host viewport's size:
     // builds the programs on first need, acquires the colour target, makes
     // the state and atlas targets once and the layers at the output's size,
-    // with glow layers for a material whose pieces glow (PiecesGlow).
-    // False leaves the frame to render the normal way.
-    bool Prepare(Size render, Size output, bool glowing);
+    // for the material `row` (its shape model's piece program, glow layers
+    // when its pieces glow). False leaves the frame to render the normal way.
+    bool Prepare(Size render, Size output, const MaterialPreset& row);
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
@@ -91,6 +91,8 @@ public:
 
 private:
     bool BuildPrograms();
+    bool BuildPiecesProgram(int shape);
+    void Disable();
     void ReleasePrograms();
     bool CreateTargets();
     void ReleaseTargets();
@@ -98,11 +100,11 @@ private:
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
     ffglex::FFGLShader atlasProgram_;
-    ffglex::FFGLShader pieces_;
+    ffglex::FFGLShader pieces_[kShapeModels]; // one per shape model, each built on first need
     ffglex::FFGLShader shadows_;
     ffglex::FFGLShader clear_;
     ffglex::FFGLShader plain_;
-    ffglex::FFGLShader composite_;
+    ffglex::FFGLShader composite_[2]; // without and with the glow layers
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;
     RenderTarget state_[2][kStateTargets];

@@ -70,7 +70,7 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     const fx::debris::DebrisParams debris = ReadDebrisParams();
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
         debris_.Prepare(f.render, { f.host.width, f.host.height },
-            fx::debris::PiecesGlow(fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]));
+            fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]);
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
     fx::diag::BeginPassSlot(PassSlot::Blit);
     if (scaled)

@@ -11,8 +11,10 @@ uniform sampler2D backGlow;
 uniform sampler2D floorBand; // r: the floor shadow of the output's bottom rows
 uniform vec2 viewOrigin;     // the viewport's origin in window pixels
 uniform vec2 viewSize;
-uniform float glowing;       // 1 when the material's pieces glow, else their glow layers are absent
 uniform int bandRows;
+// FX_DEBRIS_GLOWING 1 when the material's pieces glow; else their glow
+// layers are absent, and left out of the program rather than skipped by a
+// branch (a software renderer runs both sides).
 
 void main()
 {
@@ -21,11 +23,10 @@ void main()
 	Layers L = kNoLayers;
 	L.front = texelFetch( frontLayer, texel, 0 );
 	L.back = texelFetch( backLayer, texel, 0 );
-	if( glowing > 0.5 )
-	{
-		L.glowF = texelFetch( frontGlow, texel, 0 ).rgb;
-		L.glowB = texelFetch( backGlow, texel, 0 ).rgb;
-	}
+#if FX_DEBRIS_GLOWING
+	L.glowF = texelFetch( frontGlow, texel, 0 ).rgb;
+	L.glowB = texelFetch( backGlow, texel, 0 ).rgb;
+#endif
 	if( texel.y < bandRows )
 		L.floorShadow = texelFetch( floorBand, texel, 0 ).r;
 	fragColor = composeLayers( texture( fxTex, pixel / viewSize ), L );

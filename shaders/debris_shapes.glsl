@@ -83,6 +83,19 @@ float floorShadow( vec2 pos, vec2 cp, float sz0, float life )
 	     * ( life >= 0.001 ? 1.0 : 0.0 ) * 0.5;
 }
 
+// The shape model drawn: the material's, any shape outside the table as the
+// square. A program built for one shape (FX_DEBRIS_SHAPE) has it as a
+// constant, so the other models' code is left out of it: a software
+// renderer runs both sides of every branch.
+int shapeModel()
+{
+#ifdef FX_DEBRIS_SHAPE
+	return FX_DEBRIS_SHAPE;
+#else
+	return ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
+#endif
+}
+
 // Off where the shadows are drawn on their own.
 bool drawShadows = true;
 
@@ -147,7 +160,7 @@ Piece setupPiece( int i )
 	pc.sz0 = v.sz0;
 	pc.ext = v.ext;
 	// Digital pieces blink out in some 1/15 s slots.
-	int shapeNow = ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
+	int shapeNow = shapeModel();
 	pc.hidden = shapeNow == 8 && h21( float( i ), floor( 15.0 * ptime ) ) < 0.18 ? 1.0 : 0.0;
 
 	pc.ph = s2.y;
@@ -440,7 +453,7 @@ void beginPixel( vec2 at, vec4 f )
 	pixelUV = at;
 	P = vec2( at.x * aspect, at.y );
 	opaque = f.a >= 1.0;
-	shape = ( mShape >= 0 && mShape <= 7 ) ? mShape : 8;
+	shape = shapeModel();
 	shiny = mShape == 1 || mShape == 3 || mShape == 8;
 	envRead = false;
 }

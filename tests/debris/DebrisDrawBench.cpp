@@ -64,15 +64,11 @@ int main(int argc, char** argv)
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
-        !piecesProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
-            debris::DebrisShapesProgramText(glsl::debris_piece_fs)) ||
         !shadowsProgram.Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
             debris::DebrisShapesProgramText(glsl::debris_shadow_fs)) ||
         !clearProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
             debris::DebrisProgramText(glsl::debris_clear_fs)) ||
         !plainProgram.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_plain_fs)) ||
-        !composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
-            debris::DebrisShapesProgramText(glsl::debris_composite_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
     RenderTarget fx, atlas, out, s[4];
@@ -119,8 +115,6 @@ int main(int argc, char** argv)
         quad.Draw();
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
-    const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
-        { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
     for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
         in.colour = fx.Texture();
@@ -131,6 +125,18 @@ int main(int argc, char** argv)
         in.viewport = { 0, 0, width, height };
         const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
         layers.Ensure({ width, height }, debris::PiecesGlow(preset));
+        piecesProgram.FreeGLResources();
+        composite.FreeGLResources();
+        if (!composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+                debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
+                    std::string("FX_DEBRIS_GLOWING ") + (debris::PiecesGlow(preset) ? "1" : "0"))))
+            return 1;
+        if (!piecesProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+                debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_piece_fs),
+                    "FX_DEBRIS_SHAPE " + std::to_string(debris::ShapeModel(preset)))))
+            return 1;
+        const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
+            { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
         const double piecesMs =
             MedianMs(runs, [&] { debris::DrawPieces(programs, layers, in, preset); });
         const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(programs, layers, in, preset); });

@@ -164,9 +164,6 @@ void DebrisDrawGLTest::SetUp()
 {
     PassGlTest::SetUp();
     atlasPass_ = std::make_unique<PassProgram>(Build(debris::DebrisProgramText(glsl::debris_atlas_fs).c_str()));
-    piecePass_ = std::make_unique<ffglex::FFGLShader>();
-    ASSERT_TRUE(piecePass_->Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
-        debris::DebrisShapesProgramText(glsl::debris_piece_fs)));
     shadowPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(shadowPass_->Compile(debris::DebrisProgramText(glsl::debris_shadow_vs),
         debris::DebrisShapesProgramText(glsl::debris_shadow_fs)));
@@ -174,8 +171,12 @@ void DebrisDrawGLTest::SetUp()
     const std::string piecesVertex = debris::DebrisShapesProgramText(glsl::debris_piece_vs);
     clearPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
-    compositePass_ = std::make_unique<ffglex::FFGLShader>();
-    ASSERT_TRUE(compositePass_->Compile(piecesVertex, debris::DebrisShapesProgramText(glsl::debris_composite_fs)));
+    for (int glowing = 0; glowing < 2; ++glowing) {
+        compositePasses_[glowing] = std::make_unique<ffglex::FFGLShader>();
+        ASSERT_TRUE(compositePasses_[glowing]->Compile(piecesVertex,
+            debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
+                "FX_DEBRIS_GLOWING " + std::to_string(glowing))));
+    }
     plainPass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_plain_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
 }
@@ -183,10 +184,12 @@ void DebrisDrawGLTest::SetUp()
 void DebrisDrawGLTest::TearDown()
 {
     keptLayers_.Release();
-    piecePass_->FreeGLResources();
+    for (auto& program : piecePasses_)
+        program.second->FreeGLResources();
     shadowPass_->FreeGLResources();
     clearPass_->FreeGLResources();
-    compositePass_->FreeGLResources();
+    for (auto& program : compositePasses_)
+        program->FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray_);
     PassGlTest::TearDown();
 }
@@ -208,6 +211,20 @@ struct StateTargets {
 };
 
 } // namespace
+
+// The piece program the plug-in builds for the row's shape model.
+ffglex::FFGLShader& DebrisDrawGLTest::PiecesProgram(const debris::MaterialPreset& row)
+{
+    const int shape = debris::ShapeModel(row);
+    std::unique_ptr<ffglex::FFGLShader>& program = piecePasses_[shape];
+    if (!program) {
+        program = std::make_unique<ffglex::FFGLShader>();
+        EXPECT_TRUE(program->Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+            debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_piece_fs),
+                "FX_DEBRIS_SHAPE " + std::to_string(shape))));
+    }
+    return *program;
+}
 
 FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height, Pieces which)
 {
@@ -244,8 +261,8 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
         ffglex::ScopedViewport viewport(0, 0, width, height);
         if (which == Pieces::OverTheirReach) {
-            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { *piecePass_, vertexArray_ },
-                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePass_, vertexArray_ } };
+            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ },
+                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePasses_[layers.Glowing() ? 1 : 0], vertexArray_ } };
             debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms));
         } else {
             const PassProgram& every = *everyPiecePass_;

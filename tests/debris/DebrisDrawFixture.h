@@ -8,6 +8,7 @@
 #include "tests/debris/DrawReference.h"
 #include "tests/passes/PassTestKit.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -73,16 +74,17 @@ protected:
     FloatImage Atlas(const DebrisScene& scene, const FloatImage& previous);
 
     std::unique_ptr<PassProgram> atlasPass_;
-    std::unique_ptr<ffglex::FFGLShader> piecePass_;
+    std::map<int, std::unique_ptr<ffglex::FFGLShader>> piecePasses_; // by shape model
     std::unique_ptr<ffglex::FFGLShader> shadowPass_;
     GLuint vertexArray_ = 0;
     std::unique_ptr<ffglex::FFGLShader> clearPass_;
-    std::unique_ptr<ffglex::FFGLShader> compositePass_;
+    std::unique_ptr<ffglex::FFGLShader> compositePasses_[2]; // without and with glow layers
     std::unique_ptr<PassProgram> plainPass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
     debris::DebrisLayers keptLayers_;
 
 private:
+    ffglex::FFGLShader& PiecesProgram(const debris::MaterialPreset& row);
     FloatImage DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height, Pieces which);
 };
 
