@@ -161,6 +161,8 @@ void FXBase::RunPhysics()
     const fx::FrameValues& f = frame_;
     const float inertia = ParamValue("Inertia", 1.0f);
     passes::StepBodyPhysics({ { flowTermsProgram_, quad }, { physicsProgram_, quad } }, fields_, frameStep_.Seconds(), inertia);
+    fx::MirrorInFullFloats(fields_.field.Newest(), fields_.fieldMirror);
+    fx::MirrorInFullFloats(fields_.physics.Newest(), fields_.physicsMirror);
 
     if (genericInertia_ && f.inertiaPreWanted && inertia > 0.0f && fields_.inertia.Exists()) {
         const float aspYX = static_cast<float>(f.host.height) / static_cast<float>(std::max(1, f.host.width));

@@ -130,9 +130,9 @@ void FXBase::RunPrePass()
     preProgram_.Set("preTexel", 1.0f / static_cast<float>(preWidth_), 1.0f / static_cast<float>(preHeight_));
     fx::ScopedTextureInputs inputs(preProgram_, {
         { "inputTexture", 0, f.frameInput },
-        { "maskField", 1, fields_.field.Newest().Texture() },
+        { "maskField", 1, fields_.fieldMirror.Texture() },
         { "motionField", 3, motionControls_ ? fields_.motion.Newest().Texture() : 0 },
-        { "physField", 5, fields_.physics.Newest().Texture() },
+        { "physField", 5, fields_.physicsMirror.Texture() },
     });
     quad.Draw();
 }
@@ -230,10 +230,10 @@ bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
 
     fx::ScopedTextureInputs inputs(shader, {
         { "inputTexture", 0, f.frameInput },
-        { "maskField", 1, fields_.field.Newest().Texture() },
+        { "maskField", 1, fields_.fieldMirror.Texture() },
         { "motionField", 3, motionControls_ ? fields_.motion.Newest().Texture() : 0 },
         { "preTex", 4, withPre ? preTarget_.Texture() : 0 },
-        { "physField", 5, fields_.physics.Newest().Texture() },
+        { "physField", 5, fields_.physicsMirror.Texture() },
         { "revealField", 6, RevealTexture() },
         { "inertiaField", 15, genericInertia_ && f.inertiaPreWanted ? fields_.inertia.Texture() : 0 },
     });

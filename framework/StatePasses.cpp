@@ -39,10 +39,10 @@ void FXBase::RunStatePasses()
         stateProgram_.Set("stateIter", i);
         fx::ScopedTextureInputs inputs(stateProgram_, {
             { "inputTexture", 0, f.frameInput },
-            { "maskField", 1, fields_.field.Newest().Texture() },
+            { "maskField", 1, fields_.fieldMirror.Texture() },
             { "motionField", 3, motionControls_ ? fields_.motion.Newest().Texture() : 0 },
             { "preTex", 4, withPre ? preTarget_.Texture() : 0 },
-            { "physField", 5, fields_.physics.Newest().Texture() },
+            { "physField", 5, fields_.physicsMirror.Texture() },
             { "stateTex", 8, state_.Newest().Texture() },
         });
         quad.Draw();

@@ -1,5 +1,7 @@
 #include "targets/FieldSet.h"
 
+#include "ffgl/Guards.h"
+
 namespace fx {
 namespace {
 bool Remake(RenderTarget& target, Size size, GLenum format = GL_RGBA16F)
@@ -32,6 +34,8 @@ bool FieldSet::Ensure(Size wanted, bool motionControls, bool genericInertia, Fra
         motionWarm = 2;
     }
 
+    if (!Remake(fieldMirror, wanted, GL_RGBA32F) || !Remake(physicsMirror, wanted, GL_RGBA32F))
+        return false;
     // Full floats: the terms are the values the physics would otherwise compute itself.
     if (!Remake(flowTerms, FlowTermsSize(wanted), GL_RGBA32F))
         return false;
@@ -58,10 +62,22 @@ void FieldSet::Release()
     physics.Release();
     physicsVelocity.Release();
     flowTerms.Release();
+    fieldMirror.Release();
+    physicsMirror.Release();
     for (MultiTargetFramebuffer& both : physicsBoth)
         both.Release();
     inertia.Release();
     size = Size{};
+}
+
+void MirrorInFullFloats(const RenderTarget& from, const RenderTarget& to)
+{
+    if (!from.Exists() || !to.Exists())
+        return;
+    ffglex::ScopedFBOBinding read(from.Framebuffer(), GL_READ_FRAMEBUFFER);
+    ffglex::ScopedFBOBinding draw(to.Framebuffer(), GL_DRAW_FRAMEBUFFER);
+    glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_COLOR_BUFFER_BIT,
+        GL_NEAREST);
 }
 
 } // namespace fx

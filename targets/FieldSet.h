@@ -20,6 +20,11 @@ struct FieldSet {
     TargetPair physics;            // physField, physTex
     TargetPair physicsVelocity;    // physVTex; shares the physics index
     RenderTarget flowTerms;        // the physics' optical-flow terms, FlowTermsSize
+    // The newest mask field and physics field again, in full floats, for the
+    // effect's programs: every texel the same value, read faster by a
+    // software renderer than half floats (see MirrorInFullFloats).
+    RenderTarget fieldMirror;
+    RenderTarget physicsMirror;
     // Per side, the velocity and field members as one framebuffer, so both
     // physics stages come from one draw; missing when it cannot be made.
     MultiTargetFramebuffer physicsBoth[2];
@@ -41,6 +46,9 @@ inline Size FlowTermsSize(Size field)
 {
     return { 2 * field.width + 11, 2 * field.height + 11 };
 }
+
+// Copies `from` texel for texel into `to` (same size), converting to to's format.
+void MirrorInFullFloats(const RenderTarget& from, const RenderTarget& to);
 
 // Temporal passes ignore their history while the counter is above 0.
 inline bool TakeWarmUp(int& counter)
