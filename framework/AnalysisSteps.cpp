@@ -86,7 +86,6 @@ void FXBase::RunStabilisation()
 
     passes::AlphaStabiliserInputs in;
     in.input = f.hostInput;
-    in.inputSize = f.inputSize;
     in.previous = stabilised_.Newest().Texture();
     in.amin = passes::StabiliserAmin(edgeSmooth, frameStep_.Seconds());
     in.warm = fx::TakeWarmUp(stabiliserWarm_);

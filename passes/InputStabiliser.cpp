@@ -20,7 +20,6 @@ void DrawAlphaStabiliser(const PassProgram& pass, const RenderTarget& out, const
         [&](ffglex::FFGLShader& program) {
             program.Set("amin", in.amin);
             program.Set("warm", WarmValue(in.warm));
-            program.Set("texelForTexel", in.inputSize == Size{ out.Width(), out.Height() } ? 1.0f : 0.0f);
         });
 }
 

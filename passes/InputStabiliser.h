@@ -14,7 +14,6 @@ Size StabilisedSize(Size inputTexture, Size render, float renderScale);
 
 struct AlphaStabiliserInputs {
     GLuint input = 0;    // the host's input texture
-    Size inputSize;      // its size in texels
     GLuint previous = 0; // the newest stabilised input
     float amin = 1.0f;
     bool warm = false;

@@ -8,24 +8,11 @@ uniform sampler2D inputTexture; // the host's input, sampled over the whole text
 uniform sampler2D prevTex;      // the previous stabilised input
 uniform float amin;             // least weight of the new alpha
 uniform float warm;             // 0 while warming up: pass the alpha through
-uniform float texelForTexel;    // 1 when the input texture has this target's size
 
 void main()
 {
-	vec4 c;
-	vec4 p;
-	if( texelForTexel > 0.5 )
-	{
-		// Every read falls on a texel centre: the texel itself, without filtering.
-		ivec2 texel = ivec2( gl_FragCoord.xy );
-		c = texelFetch( inputTexture, texel, 0 );
-		p = texelFetch( prevTex, texel, 0 );
-	}
-	else
-	{
-		c = texture( inputTexture, uv );
-		p = texture( prevTex, uv );
-	}
+	vec4 c = texture( inputTexture, uv );
+	vec4 p = texture( prevTex, uv );
 	float k = clamp( amin + smoothstep( 0.1, 0.45, abs( c.a - p.a ) ), 0.0, 1.0 );
 	float a = warm > 0.5 ? mix( p.a, c.a, k ) : c.a;
 
