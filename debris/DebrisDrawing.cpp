@@ -149,7 +149,7 @@ void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layer
 {
     if (!programs.Ready() || !layers.Exists())
         return;
-    {
+    if (!in.outputHoldsEffect) {
         const PassProgram& plain = programs.plain;
         ffglex::ScopedShaderBinding program(plain.program.GetGLID());
         ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour } });

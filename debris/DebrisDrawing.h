@@ -91,6 +91,7 @@ struct DrawInputs {
     float lastDt = 1.0f / 60.0f;
     float aspect = 1.7778f;
     float ptime = 0.0f; // the debris clock
+    bool outputHoldsEffect = false; // the output already shows `colour`: no plain pass
 };
 
 // The programs of the debris draw.

@@ -1,5 +1,7 @@
 #include "debris/DebrisSystem.h"
 
+#include "ffgl/Guards.h"
+
 #include "FrameworkShaders.h"
 #include "debris/DebrisDrawing.h"
 #include "debris/DebrisShaders.h"
@@ -140,11 +142,29 @@ bool DebrisSystem::Prepare(Size render, Size output, const MaterialPreset& row)
     return true;
 }
 
+namespace {
+
+// The host viewport's pixels into `to` (of the viewport's size), from the
+// framebuffer bound for drawing: one copy, without a program.
+void CopyFromHost(const Viewport& host, const RenderTarget& to)
+{
+    GLint hostFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
+    ffglex::ScopedFBOBinding read(static_cast<GLuint>(hostFramebuffer), GL_READ_FRAMEBUFFER);
+    ffglex::ScopedFBOBinding draw(to.Framebuffer(), GL_DRAW_FRAMEBUFFER);
+    glBlitFramebuffer(host.x, host.y, host.x + host.width, host.y + host.height, 0, 0, to.Width(), to.Height(),
+        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+} // namespace
+
 void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in)
 {
     const RenderTarget* colour = colour_.Target();
     if (!colour || !ProgramsReady())
         return;
+    if (in.hostHoldsEffect)
+        CopyFromHost(in.host, *colour);
     const float aspect = Aspect();
     clock_ = std::fmod(clock_ + in.dt, 4096.0f);
     frameCount_ += 1u;
@@ -187,6 +207,7 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
+    draw.outputHoldsEffect = in.hostHoldsEffect;
     const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
         { shadows_, piecesVertexArray_ }, { plain_, quad },
         { composite_[layers_.Glowing() ? 1 : 0], piecesVertexArray_ } };

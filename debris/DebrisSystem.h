@@ -48,6 +48,10 @@ struct DebrisFrameInputs {
     DebrisParams params;
     int autoMaterial = 0;
     Viewport host; // the draw pass writes the final picture over it
+    // The main pass drew the effect output there, at its full size, rather
+    // than into the colour target: the debris copies it over and draws
+    // only where pieces and shadows can show.
+    bool hostHoldsEffect = false;
 };
 
 class DebrisSystem {
@@ -63,7 +67,8 @@ public:
     // for the material `row` (its shape model's piece program, glow layers
     // when its pieces glow). False leaves the frame to render the normal way.
     bool Prepare(Size render, Size output, const MaterialPreset& row);
-    // The main pass draws into it when Prepare succeeded.
+    // The main pass draws into it when Prepare succeeded, unless it draws
+    // into the host's framebuffer at the same size (hostHoldsEffect).
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
     // other side, the side swap, the pieces and their shadows into the

@@ -142,6 +142,51 @@ TEST_F(DebrisPipelineTest, DebrisOnDrawsTheMainPassIntoTheColourTargetAndPrepare
     effect.DeInitGL();
 }
 
+// At full scale the main pass draws into the host's framebuffer and the
+// debris copies the viewport's pixels from there: with the viewport away
+// from the framebuffer's corner the picture must be the same, and nothing
+// outside the viewport may change.
+TEST_F(DebrisPipelineTest, AtFullScaleTheDebrisTakesTheEffectFromTheHostsViewport)
+{
+    const int width = 64, height = 36;
+    HostFrame corner = HostFrame::Make(width, height);
+    HostFrame inset{ host::GlTexture::CreateRgba8(width, height, host::SolidPixels(width, height, { 200, 120, 60, 255 })),
+                     host::GlFramebuffer::Create(96, 60) };
+    TextEffect atCorner(kPlainEffect, {});
+    TextEffect offset(kPlainEffect, {});
+    for (TextEffect* effect : { &atCorner, &offset }) {
+        ASSERT_EQ(InitAt(*effect, width, height), FF_SUCCESS);
+        SetParam(*effect, "Material", kSolid);
+        SetParam(*effect, "Debris", 1.0f);
+        SetParam(*effect, "Render_Scale", 1.0f); // Full
+    }
+    inset.output.Clear(0.0f, 1.0f, 0.0f, 1.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        atCorner.SetTime(1.0 + frame / 30.0);
+        offset.SetTime(1.0 + frame / 30.0);
+        ASSERT_EQ(corner.Process(atCorner), FF_SUCCESS);
+        inset.output.Bind();
+        glViewport(16, 10, width, height);
+        FFGLTextureStruct description = inset.input.Describe();
+        FFGLTextureStruct* inputs[] = { &description };
+        ProcessOpenGLStruct pGL{ 1, inputs, inset.output.Fbo() };
+        ASSERT_EQ(offset.ProcessOpenGL(&pGL), FF_SUCCESS);
+    }
+    EXPECT_EQ(atCorner.Debris().ColourTarget()->Width(), width);
+    const auto expected = corner.output.ReadRgba8();
+    const auto drawn = inset.output.ReadRgba8();
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const bool inside = x >= 16 && x < 16 + width && y >= 10 && y < 10 + height;
+            const host::Rgba8 got = host::PixelAt(drawn, 96, x, y);
+            const host::Rgba8 want = inside ? host::PixelAt(expected, width, x - 16, y - 10) : host::Rgba8{ 0, 255, 0, 255 };
+            ASSERT_EQ(got, want) << (inside ? "inside" : "outside") << " the viewport at " << x << ", " << y;
+        }
+    }
+    atCorner.DeInitGL();
+    offset.DeInitGL();
+}
+
 TEST_F(DebrisPipelineTest, AutoPicksTheEffectsOwnRow)
 {
     EXPECT_EQ(debris::SelectMaterialRow(kAuto, 4), debris::SelectMaterialRow(kViscous, 0));
