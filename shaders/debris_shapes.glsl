@@ -1,11 +1,13 @@
 // The debris shape models: how one piece looks at one output pixel, and how
 // the layers that the pieces build up are put together with the effect
-// output. Pieces go into four layers, each in index order so later pieces
-// end up on top: in front of the effect output (flying at the camera) or
-// behind it (seen only where the effect is not opaque), the glows of each,
-// and the contact shadow on the floor, the strongest one counting. Each piece
-// is a piece of the effect's own picture from its atlas tile, shaped, lit,
-// blurred and faded by the material's shape model.
+// output. The layers take the pieces in index order, so later pieces end up
+// on top: in front of the effect output (flying at the camera) or behind it
+// (seen only where the effect is not opaque), the glows of each, and the
+// contact shadow on the floor, the strongest one counting. Each piece is a
+// piece of the effect's own picture from its atlas tile, shaped, lit,
+// blurred and faded by the material's shape model. What a piece is this
+// frame (setupPiece) does not depend on the pixel; how it looks at a pixel
+// (shadePiece) does.
 uniform sampler2D fxTex;    // this frame's effect output, premultiplied
 uniform sampler2D atlasTex; // 12 x 8 tiles, the picture of each piece
 uniform sampler2D s0Tex;    // pos.xy, vel.xy
