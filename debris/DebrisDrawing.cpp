@@ -86,13 +86,6 @@ void BlendIntoLayers(GLuint layers)
     }
 }
 
-void ClearAll(GLint buffers)
-{
-    const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-    for (GLint buffer = 0; buffer < buffers; ++buffer)
-        glClearBufferfv(GL_COLOR, buffer, none);
-}
-
 // `instances` rectangles of the piece vertex stage: the 96 pieces, and the
 // floor band as a 97th.
 void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size view,
@@ -137,7 +130,8 @@ void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, 
     const RenderTarget& band = layers.Band();
     ffglex::ScopedFBOBinding binding(band.Framebuffer());
     ffglex::ScopedViewport viewport(0, 0, band.Width(), band.Height());
-    ClearAll(1);
+    const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    glClearBufferfv(GL_COLOR, 0, none);
     ffglex::ScopedBlendState blend(1);
     glEnablei(GL_BLEND, 0);
     glBlendEquationSeparatei(0, GL_MAX, GL_MAX);

@@ -1,11 +1,10 @@
 #include "debris/DebrisSystem.h"
 
-#include "ffgl/Guards.h"
-
 #include "FrameworkShaders.h"
 #include "debris/DebrisDrawing.h"
 #include "debris/DebrisShaders.h"
 #include "debris/DebrisSimulation.h"
+#include "targets/FramebufferCopy.h"
 
 #include <cmath>
 
@@ -142,29 +141,17 @@ bool DebrisSystem::Prepare(Size render, Size output, const MaterialPreset& row)
     return true;
 }
 
-namespace {
-
-// The host viewport's pixels into `to` (of the viewport's size), from the
-// framebuffer bound for drawing: one copy, without a program.
-void CopyFromHost(const Viewport& host, const RenderTarget& to)
-{
-    GLint hostFramebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
-    ffglex::ScopedFBOBinding read(static_cast<GLuint>(hostFramebuffer), GL_READ_FRAMEBUFFER);
-    ffglex::ScopedFBOBinding draw(to.Framebuffer(), GL_DRAW_FRAMEBUFFER);
-    glBlitFramebuffer(host.x, host.y, host.x + host.width, host.y + host.height, 0, 0, to.Width(), to.Height(),
-        GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
-} // namespace
-
 void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in)
 {
     const RenderTarget* colour = colour_.Target();
     if (!colour || !ProgramsReady())
         return;
-    if (in.hostHoldsEffect)
-        CopyFromHost(in.host, *colour);
+    if (in.hostHoldsEffect) {
+        // From the framebuffer bound for drawing: the host's.
+        GLint hostFramebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
+        CopyIntoTarget(static_cast<GLuint>(hostFramebuffer), in.host, *colour);
+    }
     const float aspect = Aspect();
     clock_ = std::fmod(clock_ + in.dt, 4096.0f);
     frameCount_ += 1u;

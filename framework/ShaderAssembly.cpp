@@ -3,6 +3,9 @@
 #include "FrameworkShaders.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace fx {
 namespace {
@@ -124,6 +127,18 @@ const char* Switch(bool on)
     return on ? "1" : "0";
 }
 
+// "#define NAME 1" or "... 0" per switch, one a line, without a final line break.
+std::string DefineLines(std::initializer_list<std::pair<const char*, bool>> switches)
+{
+    std::string text;
+    for (const auto& [name, on] : switches) {
+        if (!text.empty())
+            text += "\n";
+        text += std::string("#define ") + name + " " + Switch(on);
+    }
+    return text;
+}
+
 // Pre and state programs share one shape: the effect's main is kept but
 // renamed out of the way, and a generated main calls the pass function.
 std::string AssemblePassText(const std::string& effectSource, const char* prelude, const char* passMain)
@@ -164,15 +179,8 @@ std::string AssembleMainFragment(const std::string& effectSource, const MainDefi
     ReplaceFirst(effect, kEffectMain, "void fxMainVyr()");
     ReplaceAll(effect, "i_uv", "fxUV");
 
-    std::string text;
-    text += "#define FX_GENERIC_INERTIA ";
-    text += Switch(defines.genericInertia);
-    text += "\n#define FX_MAKE_3D ";
-    text += Switch(defines.make3D);
-    text += "\n#define FX_MOTION_REVEAL ";
-    text += Switch(defines.motionReveal);
-    text += "\n#define FX_BRAND ";
-    text += Switch(defines.brand);
+    std::string text = DefineLines({ { "FX_GENERIC_INERTIA", defines.genericInertia }, { "FX_MAKE_3D", defines.make3D },
+        { "FX_MOTION_REVEAL", defines.motionReveal }, { "FX_BRAND", defines.brand } });
     text += kFrameworkPrelude;
     // The guarded maths go before everything that is redirected to them and
     // are not redirected themselves, so they call the real built-ins.
@@ -183,19 +191,10 @@ std::string AssembleMainFragment(const std::string& effectSource, const MainDefi
 
 std::string MainSwitchDefines(const MainSwitches& switches)
 {
-    std::string text;
-    text += "#define FX_RUN_INERTIA ";
-    text += Switch(switches.inertia);
-    text += "\n#define FX_RUN_INERTIA_PRE ";
-    text += Switch(switches.inertiaPre);
-    text += "\n#define FX_RUN_INERTIA_TAPS ";
-    text += Switch(switches.inertiaTaps);
-    text += "\n#define FX_RUN_REVEAL ";
-    text += Switch(switches.reveal);
-    text += "\n#define FX_RUN_VOLUME_3D ";
-    text += Switch(switches.volume3D);
-    text += "\n";
-    return text;
+    return DefineLines({ { "FX_RUN_INERTIA", switches.inertia }, { "FX_RUN_INERTIA_PRE", switches.inertiaPre },
+               { "FX_RUN_INERTIA_TAPS", switches.inertiaTaps }, { "FX_RUN_REVEAL", switches.reveal },
+               { "FX_RUN_VOLUME_3D", switches.volume3D } }) +
+        "\n";
 }
 
 std::string AssemblePreText(const std::string& effectSource)

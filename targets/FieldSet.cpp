@@ -1,6 +1,6 @@
 #include "targets/FieldSet.h"
 
-#include "ffgl/Guards.h"
+#include "targets/FramebufferCopy.h"
 
 namespace fx {
 namespace {
@@ -72,12 +72,8 @@ void FieldSet::Release()
 
 void MirrorInFullFloats(const RenderTarget& from, const RenderTarget& to)
 {
-    if (!from.Exists() || !to.Exists())
-        return;
-    ffglex::ScopedFBOBinding read(from.Framebuffer(), GL_READ_FRAMEBUFFER);
-    ffglex::ScopedFBOBinding draw(to.Framebuffer(), GL_DRAW_FRAMEBUFFER);
-    glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_COLOR_BUFFER_BIT,
-        GL_NEAREST);
+    if (from.Exists())
+        CopyIntoTarget(from.Framebuffer(), { 0, 0, from.Width(), from.Height() }, to);
 }
 
 } // namespace fx
