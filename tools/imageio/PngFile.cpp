@@ -1,5 +1,5 @@
 #include "tools/imageio/PngFile.h"
-#include "tools/imageio/PartialFile.h"
+#include "tools/imageio/PngEncoder.h"
 
 #include <png.h>
 
@@ -92,9 +92,7 @@ bool ReadPng(const std::string& path, RgbaImage& image, std::string& error)
     return true;
 }
 
-namespace {
-
-bool WriteFile(const std::string& file, const RgbaImage& image, const std::string& shownName, std::string& error)
+bool EncodePngFile(const std::string& file, const RgbaImage& image, const std::string& shownName, std::string& error)
 {
     FileGuard out(std::fopen(file.c_str(), "wb"));
     if (!out) {
@@ -117,21 +115,6 @@ bool WriteFile(const std::string& file, const RgbaImage& image, const std::strin
         return false;
     }
     return true;
-}
-
-} // namespace
-
-bool WritePng(const std::string& path, const RgbaImage& image, std::string& error)
-{
-    if (!image.HasValidSize()) {
-        error = "cannot write '" + path + "': the picture has no valid size";
-        return false;
-    }
-    if (!WriteFile(PartialName(path), image, path, error)) {
-        DiscardPartial(path);
-        return false;
-    }
-    return CommitPartial(path, error);
 }
 
 } // namespace fx::imageio

@@ -1,5 +1,5 @@
 // PNG files in and out, through libpng's simplified interface (PngFile.cpp),
-// or, where there is no libpng, write-only through a small encoder of our own
+// or, where there is no libpng, write-only through stb_image_write
 // (PngFileWithoutLibpng.cpp). Files hold straight alpha with rows top first;
 // in memory the pictures are RgbaImage (rows bottom first), so nothing else
 // has to flip rows.

@@ -3,7 +3,7 @@
 // cause. Reading PNGs is left to the libpng builds; these builds read none
 // and say so.
 #include "tools/imageio/PngFile.h"
-#include "tools/imageio/PartialFile.h"
+#include "tools/imageio/PngEncoder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +54,9 @@ std::vector<std::uint8_t> TopRowFirst(const RgbaImage& image)
     return flipped;
 }
 
-bool WriteFile(const std::string& file, const RgbaImage& image, const std::string& shownName, std::string& error)
+} // namespace
+
+bool EncodePngFile(const std::string& file, const RgbaImage& image, const std::string& shownName, std::string& error)
 {
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
     if (!out) {
@@ -76,8 +78,6 @@ bool WriteFile(const std::string& file, const RgbaImage& image, const std::strin
     return true;
 }
 
-} // namespace
-
 bool ProbePng(const std::string& path, int&, int&, std::string& error)
 {
     error = NoReader(path);
@@ -88,19 +88,6 @@ bool ReadPng(const std::string& path, RgbaImage&, std::string& error)
 {
     error = NoReader(path);
     return false;
-}
-
-bool WritePng(const std::string& path, const RgbaImage& image, std::string& error)
-{
-    if (!image.HasValidSize()) {
-        error = "cannot write '" + path + "': the picture has no valid size";
-        return false;
-    }
-    if (!WriteFile(PartialName(path), image, path, error)) {
-        DiscardPartial(path);
-        return false;
-    }
-    return CommitPartial(path, error);
 }
 
 } // namespace fx::imageio
