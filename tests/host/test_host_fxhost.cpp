@@ -16,11 +16,10 @@
 
 namespace {
 
+using fx::test::Contains;
 using fx::test::ToolRun;
 
 ToolRun Fxhost(const std::string& arguments) { return fx::test::RunTool(FX_FXHOST, arguments); }
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(FxhostTest, BadCommandLinesAndFilesFailWithAMessageOnStderr)
 {

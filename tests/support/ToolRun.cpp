@@ -51,4 +51,13 @@ ToolRun RunTool(const std::string& executable, const std::string& arguments)
     return run;
 }
 
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string FrameFile(const std::string& folder, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%04d.png", frame);
+    return folder + name;
+}
+
 } // namespace fx::test

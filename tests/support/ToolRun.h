@@ -16,4 +16,10 @@ struct ToolRun {
 // `arguments` is passed through the shell as written; quote paths in it.
 ToolRun RunTool(const std::string& executable, const std::string& arguments);
 
+// Whether what a tool printed holds `part`.
+bool Contains(const std::string& text, const std::string& part);
+
+// The file fxhost writes frame `frame` of a PNG sequence to in `folder`.
+std::string FrameFile(const std::string& folder, int frame);
+
 } // namespace fx::test

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using fx::test::Contains;
+using fx::test::FrameFile;
 using fx::test::ToolRun;
 
 ToolRun Fxhost(const std::string& arguments) { return fx::test::RunTool(FX_FXHOST, arguments); }
@@ -33,15 +35,6 @@ std::string FreshFolder(const std::string& name)
     const std::string folder = ::testing::TempDir() + "fxhost_render_" + name;
     fs::remove_all(folder);
     return folder;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string FrameFile(const std::string& folder, int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%04d.png", frame);
-    return folder + name;
 }
 
 // frame_0001.png ... of this size, and no more.

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using fx::imageio::RgbaImage;
+using fx::test::Contains;
 using fx::test::ToolRun;
 
 ToolRun Fxhost(const std::string& arguments) { return fx::test::RunTool(FX_FXHOST, arguments); }
@@ -33,8 +34,6 @@ std::string FreshFolder(const std::string& name)
     fs::remove_all(folder);
     return folder;
 }
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The sheet's layout as its help describes it: 5 cells wide, 6 rows, cells
 // 4 pixels apart, an 11-pixel caption strip under cells narrower than 160.

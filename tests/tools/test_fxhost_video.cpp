@@ -22,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using fx::imageio::RgbaImage;
+using fx::test::Contains;
+using fx::test::FrameFile;
 using fx::test::ToolRun;
 
 ToolRun RunProgram(const std::string& program, const std::string& arguments) { return fx::test::RunTool(program, arguments); }
@@ -37,15 +39,6 @@ std::string FreshFolder(const std::string& name)
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string FrameFile(const std::string& folder, int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%04d.png", frame);
-    return folder + name;
 }
 
 // A 32x18 test pattern, 24 fps, with alpha rising from left to right when
