@@ -23,4 +23,9 @@ void BeginPassSlot(PassSlot slot);
 // results, and every 30th frame prints the averages.
 void ReportPassTimes();
 
+// At an instance's GL clean-up, between frames: the current context's
+// queries go, so a context that is left leaves none behind. Its next timed
+// frame makes them again.
+void ReleasePassTimingQueries();
+
 } // namespace fx::diag

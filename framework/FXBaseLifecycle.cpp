@@ -4,6 +4,7 @@
 #include "framework/FXBase.h"
 
 #include "FrameworkShaders.h"
+#include "diagnostics/PassTiming.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void FXBase::Clean()
     ReleasePrograms();
     ReleaseTargets();
     perfLog_.ReleaseGl();
+    fx::diag::ReleasePassTimingQueries();
     ResetBookkeeping();
 }
 
