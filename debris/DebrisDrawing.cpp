@@ -31,35 +31,69 @@ int FloorBandRows(int height)
     return std::clamp(static_cast<int>(std::ceil(0.08 * height)) + 1, 1, std::max(height, 1));
 }
 
-bool DebrisLayers::Ensure(Size output, bool glowing)
+int LayerBandRows(Size output, long long budgetBytes)
 {
-    if (Exists() && GetSize() == output && Glowing() == glowing)
-        return true;
-    Release();
     if (output.Empty())
-        return false;
-    const int count = glowing ? 4 : 2;
-    for (int layer = 0; layer < count; ++layer) {
-        if (!layers_[layer].Initialise(output.width, output.height, GL_RGBA32F)) {
+        return 0;
+    const long long rowBytes = 4ll * kLayerTexelBytes * output.width;
+    return static_cast<int>(std::clamp<long long>(budgetBytes / rowBytes, 1, output.height));
+}
+
+bool DebrisLayers::Ensure(Size output, bool glowing, long long budgetBytes)
+{
+    const int rows = LayerBandRows(output, budgetBytes);
+    const bool sameBand = Exists() && layers_[0].Width() == output.width && layers_[0].Height() == rows &&
+        band_.Height() == FloorBandRows(output.height);
+    if (!sameBand) {
+        Release();
+        if (rows < 1)
+            return false;
+        const bool made = layers_[0].Initialise(output.width, rows, kLayerFormat) &&
+            layers_[1].Initialise(output.width, rows, kLayerFormat) &&
+            pieces_[0].Initialise({ &layers_[0], &layers_[1] }) &&
+            band_.Initialise(output.width, FloorBandRows(output.height), GL_R32F);
+        if (!made) {
             Release();
             return false;
         }
     }
-    const bool framed = glowing ? pieces_.Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })
-                                : pieces_.Initialise({ &layers_[0], &layers_[1] });
-    if (!framed || !band_.Initialise(output.width, FloorBandRows(output.height), GL_R32F)) {
+    output_ = output;
+    if (glowing && !HasGlowLayers() && !MakeGlowLayers()) {
         Release();
         return false;
     }
     return true;
 }
 
+bool DebrisLayers::MakeGlowLayers()
+{
+    const int width = layers_[0].Width();
+    const int rows = layers_[0].Height();
+    return layers_[2].Initialise(width, rows, kLayerFormat) && layers_[3].Initialise(width, rows, kLayerFormat) &&
+        pieces_[1].Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] });
+}
+
 void DebrisLayers::Release()
 {
-    pieces_.Release();
+    for (MultiTargetFramebuffer& pieces : pieces_)
+        pieces.Release();
     for (RenderTarget& layer : layers_)
         layer.Release();
     band_.Release();
+    output_ = Size{};
+}
+
+int DebrisLayers::BandCount() const
+{
+    const int rows = BandRows();
+    return rows > 0 ? (output_.height + rows - 1) / rows : 0;
+}
+
+RowBand DebrisLayers::Band(int index) const
+{
+    const int rows = BandRows();
+    const int first = index * rows;
+    return { first, std::clamp(output_.height - first, 0, rows) };
 }
 
 namespace {
@@ -86,59 +120,94 @@ void BlendIntoLayers(GLuint layers)
     }
 }
 
+// Where a rectangle pass draws: the output's pixels of `band`, shown by a
+// viewport over `area` (output pixels: x, y, width, height).
+struct RectangleArea {
+    RowBand band;
+    float area[4];
+};
+
 // `instances` rectangles of the piece vertex stage: the 96 pieces, and the
 // floor band as a 97th.
-void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size view,
-    float bandTop, int instances, std::initializer_list<TextureInput> extra = {})
+void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size output,
+    const RectangleArea& where, int instances, std::initializer_list<TextureInput> extra = {})
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
         { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
           { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
     ScopedTextureInputs moreTextures(pass.program, extra);
-    SetPieceUniforms(pass.program, in, row, view);
-    pass.program.Set("bandTop", bandTop);
+    SetPieceUniforms(pass.program, in, row, output);
+    pass.program.Set("floorTop", static_cast<float>(FloorBandRows(output.height)) / static_cast<float>(output.height));
+    pass.program.Set("rowSpan", static_cast<float>(where.band.first),
+        static_cast<float>(where.band.first + where.band.rows));
+    pass.program.Set("targetArea", where.area[0], where.area[1], where.area[2], where.area[3]);
     ffglex::ScopedVAOBinding vertexArray(pass.vertexArray);
     // Instances draw in order, so each layer blends the pieces in index order.
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
 }
 
-// The floor band's top edge in uv.
-float BandTop(const DebrisLayers& layers)
-{
-    return static_cast<float>(layers.Band().Height()) / static_cast<float>(layers.GetSize().height);
-}
-
 } // namespace
 
-void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row)
 {
     if (!programs.Ready() || !layers.Exists())
         return;
-    const Size size = layers.GetSize();
-    const GLuint count = layers.Glowing() ? 4 : 2;
-    {
-        ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer());
-        ffglex::ScopedViewport viewport(0, 0, size.width, size.height);
-        // The composite also reads the layers over the whole floor band.
-        DrawRectangles(programs.clear, in, row, size, BandTop(layers), kPieceCount + 1);
-        ffglex::ScopedBlendState blend(count);
-        BlendIntoLayers(count);
-        DrawRectangles(programs.pieces, in, row, size, 0.0f, kPieceCount);
-    }
-    const RenderTarget& band = layers.Band();
-    ffglex::ScopedFBOBinding binding(band.Framebuffer());
-    ffglex::ScopedViewport viewport(0, 0, band.Width(), band.Height());
+    const RenderTarget& floor = layers.Floor();
+    const Size output = layers.Output();
+    ffglex::ScopedFBOBinding binding(floor.Framebuffer());
+    ffglex::ScopedViewport viewport(0, 0, floor.Width(), floor.Height());
     const GLfloat none[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     glClearBufferfv(GL_COLOR, 0, none);
     ffglex::ScopedBlendState blend(1);
     glEnablei(GL_BLEND, 0);
     glBlendEquationSeparatei(0, GL_MAX, GL_MAX);
-    DrawRectangles(programs.shadows, in, row, size, 0.0f, kPieceCount);
+    // The shadow rectangles span the band's height on their own.
+    const RectangleArea where{ { 0, floor.Height() },
+        { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(floor.Height()) } };
+    DrawRectangles(programs.shadows, in, row, output, where, kPieceCount);
+}
+
+void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band)
+{
+    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+        return;
+    const Size output = layers.Output();
+    const int rows = layers.BandRows();
+    const GLuint count = in.glowing ? 4 : 2;
+    const RectangleArea where{ band,
+        { 0.0f, static_cast<float>(band.first), static_cast<float>(output.width), static_cast<float>(rows) } };
+    ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer(in.glowing));
+    ffglex::ScopedViewport viewport(0, 0, output.width, rows);
+    // The composite reads the layers over the same rectangles and the floor band.
+    DrawRectangles(programs.clear, in, row, output, where, kPieceCount + 1);
+    ffglex::ScopedBlendState blend(count);
+    BlendIntoLayers(count);
+    DrawRectangles(programs.pieces, in, row, output, where, kPieceCount);
 }
 
 void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band)
+{
+    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+        return;
+    const Size output = layers.Output();
+    const PieceProgram& composite = programs.composite;
+    ffglex::ScopedShaderBinding program(composite.program.GetGLID());
+    composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    composite.program.Set("floorRows", layers.Floor().Height());
+    const RectangleArea where{ band,
+        { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(output.height) } };
+    DrawRectangles(composite, in, row, output, where, kPieceCount + 1,
+        // Without glows their samplers read the front layer, and the shader reads none of them.
+        { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
+          { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) },
+          { "floorBand", 10, layers.Floor().Texture() } });
+}
+
+void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row)
 {
     if (!programs.Ready() || !layers.Exists())
@@ -149,24 +218,11 @@ void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layer
         ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour } });
         plain.quad.Draw();
     }
-    const bool glowing = layers.Glowing();
-    const Size size = layers.GetSize();
-    const PieceProgram& composite = programs.composite;
-    ffglex::ScopedShaderBinding program(composite.program.GetGLID());
-    composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
-    composite.program.Set("bandRows", layers.Band().Height());
-    DrawRectangles(composite, in, row, size, BandTop(layers), kPieceCount + 1,
-        // Without glows their samplers read the front layer, and the shader reads none of them.
-        { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
-          { "frontGlow", 8, layers.Texture(glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(glowing ? 3 : 0) },
-          { "floorBand", 10, layers.Band().Texture() } });
-}
-
-void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row)
-{
-    DrawPieces(programs, layers, in, row);
-    DrawComposite(programs, layers, in, row);
+    DrawShadows(programs, layers, in, row);
+    for (int b = 0; b < layers.BandCount(); ++b) {
+        DrawPieces(programs, layers, in, row, layers.Band(b));
+        DrawComposite(programs, layers, in, row, layers.Band(b));
+    }
 }
 
 } // namespace fx::debris

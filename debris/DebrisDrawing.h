@@ -40,10 +40,27 @@ bool PiecesGlow(const MaterialPreset& row);
 
 // What the pieces leave for the composite, in full floats (read back faster
 // than half floats by a software renderer, and every blend as exact as the
-// per-pixel sums). At the output's size: the front and back layers
-// (premultiplied, source-over in index order) and, for glowing materials,
-// the front and back glows (added). The floor band: the bottom rows of the
-// output, where the contact shadows fall, each pixel the strongest shadow.
+// per-pixel sums): the front and back layers (premultiplied, source-over in
+// index order) and, for glowing materials, the front and back glows (added).
+// They hold one band of the output's rows at a time, as many rows as four
+// layers fit in kLayerBudgetBytes, so their memory does not grow with the
+// output; the pieces are drawn band by band. The floor band holds the bottom
+// rows of the output, where the contact shadows fall, each pixel the
+// strongest shadow.
+constexpr GLenum kLayerFormat = GL_RGBA32F;
+constexpr int kLayerTexelBytes = 16;
+constexpr long long kLayerBudgetBytes = 16ll << 20;
+
+// Rows of the output drawn together: first .. first + rows - 1.
+struct RowBand {
+    int first = 0;
+    int rows = 0;
+};
+
+// The rows of one band for an output of `size`: all four layers within
+// `budgetBytes`, at least one row, no more than the output has.
+int LayerBandRows(Size output, long long budgetBytes = kLayerBudgetBytes);
+
 class DebrisLayers {
 public:
     DebrisLayers() = default;
@@ -51,28 +68,35 @@ public:
     DebrisLayers(const DebrisLayers&) = delete;
     DebrisLayers& operator=(const DebrisLayers&) = delete;
 
-    // Makes the layers at `output`, with the glow layers when `glowing`,
-    // unless they are so already; false leaves none.
-    bool Ensure(Size output, bool glowing);
+    // Makes the layers for an output of `output`, and the glow layers when
+    // `glowing`, unless they are so already. Glow layers once made stay
+    // until the output's width or band changes, so switching materials
+    // makes nothing anew. False leaves none. A smaller budget than the
+    // plug-in's makes more bands of an output, as tests want.
+    bool Ensure(Size output, bool glowing, long long budgetBytes = kLayerBudgetBytes);
     void Release();
 
-    bool Exists() const { return pieces_.Exists() && band_.Exists(); }
-    bool Glowing() const { return pieces_.Targets() == 4; }
-    Size GetSize() const { return { pieces_.Width(), pieces_.Height() }; }
+    bool Exists() const { return pieces_[0].Exists() && band_.Exists(); }
+    bool HasGlowLayers() const { return pieces_[1].Exists(); }
+    Size Output() const { return output_; }
+    int BandRows() const { return layers_[0].Height(); }
+    // The output's rows, band by band from the bottom.
+    RowBand Band(int index) const;
+    int BandCount() const;
     // 0 front, 1 back, 2 front glow, 3 back glow.
     GLuint Texture(int layer) const { return layers_[layer & 3].Texture(); }
-    GLuint PiecesFramebuffer() const { return pieces_.Framebuffer(); }
-    const RenderTarget& Band() const { return band_; }
+    // Front and back, or all four layers.
+    GLuint PiecesFramebuffer(bool glowing) const { return pieces_[glowing ? 1 : 0].Framebuffer(); }
+    const RenderTarget& Floor() const { return band_; }
 
 private:
+    bool MakeGlowLayers();
+
+    Size output_;
     RenderTarget layers_[4];
-    MultiTargetFramebuffer pieces_;
+    MultiTargetFramebuffer pieces_[2]; // without and with the glow layers
     RenderTarget band_;
 };
-
-// The rows of an output `height` high whose pixel centres lie in the floor
-// band (below 8 % of the height), and a row more.
-int FloorBandRows(int height);
 
 // A program drawn once per piece, and the empty vertex array it draws with:
 // its rectangles come from the instance and vertex numbers alone.
@@ -92,6 +116,7 @@ struct DrawInputs {
     float aspect = 1.7778f;
     float ptime = 0.0f; // the debris clock
     bool outputHoldsEffect = false; // the output already shows `colour`: no plain pass
+    bool glowing = false;           // the material's pieces glow
 };
 
 // The programs of the debris draw.
@@ -101,7 +126,7 @@ struct DebrisDrawPrograms {
     PieceProgram shadows;   // each piece's contact shadow into the floor band
     PassProgram plain;      // the effect output over the whole output
     PieceProgram composite; // the effect output with the layers, over the rectangles and the band;
-                            // built for the layers' glows or their absence
+                            // built for the glow layers or their absence, as DrawInputs::glowing
 
     bool Ready() const
     {
@@ -109,15 +134,21 @@ struct DebrisDrawPrograms {
     }
 };
 
-// Empties the layers where the pieces can show and draws every piece into
-// them, and every shadow into the floor band.
+// Every piece's contact shadow into the floor band.
+void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row);
+// Empties the layers where the pieces can show within `band` and draws
+// every piece into them.
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row);
-// The effect output with the layers, into the framebuffer and viewport that
-// are current (the host's, of the layers' size).
+    const MaterialPreset& row, RowBand band);
+// The effect output with the layers, within `band`, into the framebuffer
+// and viewport that are current (the host's, of the output's size). Every
+// pixel it writes it covers whole, so a multisampled framebuffer gets the
+// same value in each sample.
 void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row);
-// Both; every binding and blend setting they make is undone on return.
+    const MaterialPreset& row, RowBand band);
+// All of it, the plain effect output first unless the output holds it; every
+// binding and blend setting they make is undone on return.
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row);
 

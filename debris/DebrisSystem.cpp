@@ -26,8 +26,8 @@ void DebrisSystem::SetSources(DebrisSources sources)
 
 bool DebrisSystem::ProgramsReady() const
 {
-    return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() &&
-        clear_.IsReady() && plain_.IsReady() && composite_[0].IsReady() && composite_[1].IsReady() &&
+    return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() && clear_.IsReady() &&
+        plain_.IsReady() && copy_.IsReady() && composite_[0].IsReady() && composite_[1].IsReady() &&
         piecesVertexArray_ != 0;
 }
 
@@ -46,6 +46,7 @@ bool DebrisSystem::BuildPrograms()
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
         clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
+        copy_.Compile(glsl::passthrough_vs, glsl::copy_fs) &&
         composite_[0].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
         composite_[1].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
     if (!built)
@@ -80,6 +81,7 @@ void DebrisSystem::ReleasePrograms()
     shadows_.FreeGLResources();
     clear_.FreeGLResources();
     plain_.FreeGLResources();
+    copy_.FreeGLResources();
     for (ffglex::FFGLShader& program : composite_)
         program.FreeGLResources();
     if (piecesVertexArray_ != 0)
@@ -146,12 +148,6 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     const RenderTarget* colour = colour_.Target();
     if (!colour || !ProgramsReady())
         return;
-    if (in.hostHoldsEffect) {
-        // From the framebuffer bound for drawing: the host's.
-        GLint hostFramebuffer = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
-        CopyIntoTarget(static_cast<GLuint>(hostFramebuffer), in.host, *colour);
-    }
     const float aspect = Aspect();
     clock_ = std::fmod(clock_ + in.dt, 4096.0f);
     frameCount_ += 1u;
@@ -186,6 +182,7 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     side_ = next;
 
     SetViewport(in.host);
+    const bool glowing = PiecesGlow(row);
     DrawInputs draw;
     draw.colour = colour->Texture();
     draw.atlas = atlas_[side_].Texture();
@@ -194,11 +191,28 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.lastDt = in.dt;
     draw.aspect = aspect;
     draw.ptime = clock_;
-    draw.outputHoldsEffect = in.hostHoldsEffect;
+    draw.glowing = glowing;
+    draw.outputHoldsEffect = CopyEffectIntoOutput(quad, in.host);
     const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
-        { shadows_, piecesVertexArray_ }, { plain_, quad },
-        { composite_[layers_.Glowing() ? 1 : 0], piecesVertexArray_ } };
+        { shadows_, piecesVertexArray_ }, { plain_, quad }, { composite_[glowing ? 1 : 0], piecesVertexArray_ } };
     DrawDebris(programs, layers_, draw, row);
+}
+
+bool DebrisSystem::CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host)
+{
+    const RenderTarget* colour = colour_.Target();
+    if (!colour || colour->Width() != host.width || colour->Height() != host.height)
+        return false;
+    // The host's framebuffer may be of any format and sample count; where a
+    // blit is not proven to write what drawing writes, draw.
+    if (BlitWritesLikeDrawing()) {
+        BlitTargetInto(*colour, host);
+        return true;
+    }
+    ffglex::ScopedShaderBinding program(copy_.GetGLID());
+    ScopedTextureInputs textures(copy_, { { "src", 0, colour->Texture() } });
+    quad.Draw();
+    return true;
 }
 
 void DebrisSystem::Release()

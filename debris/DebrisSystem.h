@@ -48,10 +48,6 @@ struct DebrisFrameInputs {
     DebrisParams params;
     int autoMaterial = 0;
     Viewport host; // the draw pass writes the final picture over it
-    // The main pass drew the effect output there, at its full size, rather
-    // than into the colour target: the debris copies it over and draws
-    // only where pieces and shadows can show.
-    bool hostHoldsEffect = false;
 };
 
 class DebrisSystem {
@@ -63,17 +59,16 @@ public:
 
     // Before the main pass, at the render size and the host viewport's size:
     // builds the programs on first need, acquires the colour target, makes
-    // the state and atlas targets once and the layers at the output's size,
+    // the state and atlas targets once and the layers for the output's size,
     // for the material `row` (its shape model's piece program, glow layers
     // when its pieces glow). False leaves the frame to render the normal way.
     bool Prepare(Size render, Size output, const MaterialPreset& row);
-    // The main pass draws into it when Prepare succeeded, unless it draws
-    // into the host's framebuffer at the same size (hostHoldsEffect).
+    // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, the pieces and their shadows into the
-    // layers, then the composite into the framebuffer that is bound, over the
-    // host viewport.
+    // other side, the side swap, the effect output into the framebuffer that
+    // is bound, over the host viewport, then band by band the pieces into the
+    // layers and the composite over them.
     void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
@@ -101,6 +96,9 @@ private:
     void ReleasePrograms();
     bool CreateTargets();
     void ReleaseTargets();
+    // The colour target over the whole output when they are of one size;
+    // false leaves it to the plain pass, which also stretches.
+    bool CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host);
 
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
@@ -109,6 +107,7 @@ private:
     ffglex::FFGLShader shadows_;
     ffglex::FFGLShader clear_;
     ffglex::FFGLShader plain_;
+    ffglex::FFGLShader copy_; // the effect output as it is, where it fills the output
     ffglex::FFGLShader composite_[2]; // without and with the glow layers
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;

@@ -110,7 +110,7 @@ private:
     // Into the debris colour target when given, else the scaled target or the
     // host's framebuffer; true when it drew into the scaled target.
     bool RunMainPass(const fx::RenderTarget* debrisTarget);
-    void RunDebris(const fx::debris::DebrisParams& params, bool overHost);
+    void RunDebris(const fx::debris::DebrisParams& params);
     void RunBlit();
     const fx::RenderTarget* PrepareScaledTarget();
     fx::MainSwitches WantedMainSwitches() const;

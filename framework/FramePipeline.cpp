@@ -71,17 +71,13 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
         debris_.Prepare(f.render, { f.host.width, f.host.height },
             fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]);
-    // At full scale the main pass draws straight into the host's framebuffer
-    // and the debris copies it from there; otherwise into the debris' colour
-    // target, which the debris draw stretches over the host's.
-    const bool debrisOverHost = debrisOn && f.render.width == f.host.width && f.render.height == f.host.height;
-    const bool scaled = RunMainPass(debrisOn && !debrisOverHost ? debris_.ColourTarget() : nullptr);
+    const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
     fx::diag::BeginPassSlot(PassSlot::Blit);
     if (scaled)
         RunBlit();
     fx::diag::BeginPassSlot(PassSlot::Debris);
     if (debrisOn)
-        RunDebris(debris, debrisOverHost);
+        RunDebris(debris);
 
     fx::diag::ReportPassTimes();
     perfLog_.Log(f.host.width, f.host.height, f.renderScale);
@@ -263,7 +259,7 @@ void FXBase::RunBlit()
     quad.Draw();
 }
 
-void FXBase::RunDebris(const fx::debris::DebrisParams& params, bool overHost)
+void FXBase::RunDebris(const fx::debris::DebrisParams& params)
 {
     fx::debris::DebrisFrameInputs in;
     in.physics = fields_.physics.Newest().Texture();
@@ -276,6 +272,5 @@ void FXBase::RunDebris(const fx::debris::DebrisParams& params, bool overHost)
     in.params = params;
     in.autoMaterial = autoMaterial_;
     in.host = frame_.host;
-    in.hostHoldsEffect = overHost;
     debris_.RunFrame(quad, in);
 }

@@ -1,8 +1,8 @@
 // The debris output where pieces or their shadows can show: the effect
 // output with the layers the pieces built up, drawn over the pieces'
-// rectangles and the floor band (debris_piece_vs) after a plain copy of the
-// effect output everywhere. Where rectangles overlap a pixel gets the same
-// value again.
+// rectangles and the floor band within one band of rows (debris_piece_vs),
+// after a plain copy of the effect output everywhere. Where rectangles
+// overlap a pixel gets the same value again.
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;
@@ -11,7 +11,8 @@ uniform sampler2D backGlow;
 uniform sampler2D floorBand; // r: the floor shadow of the output's bottom rows
 uniform vec2 viewOrigin;     // the viewport's origin in window pixels
 uniform vec2 viewSize;
-uniform int bandRows;
+uniform vec2 rowSpan;        // the output rows the layers hold now, from rowSpan.x
+uniform int floorRows;
 // FX_DEBRIS_GLOWING 1 when the material's pieces glow; else their glow
 // layers are absent, and left out of the program rather than skipped by a
 // branch (a software renderer runs both sides).
@@ -20,14 +21,15 @@ void main()
 {
 	vec2 pixel = gl_FragCoord.xy - viewOrigin;
 	ivec2 texel = ivec2( pixel );
+	ivec2 layerTexel = texel - ivec2( 0, int( rowSpan.x ) );
 	Layers L = kNoLayers;
-	L.front = texelFetch( frontLayer, texel, 0 );
-	L.back = texelFetch( backLayer, texel, 0 );
+	L.front = texelFetch( frontLayer, layerTexel, 0 );
+	L.back = texelFetch( backLayer, layerTexel, 0 );
 #if FX_DEBRIS_GLOWING
-	L.glowF = texelFetch( frontGlow, texel, 0 ).rgb;
-	L.glowB = texelFetch( backGlow, texel, 0 ).rgb;
+	L.glowF = texelFetch( frontGlow, layerTexel, 0 ).rgb;
+	L.glowB = texelFetch( backGlow, layerTexel, 0 ).rgb;
 #endif
-	if( texel.y < bandRows )
+	if( texel.y < floorRows )
 		L.floorShadow = texelFetch( floorBand, texel, 0 ).r;
 	fragColor = composeLayers( texture( fxTex, pixel / viewSize ), L );
 }

@@ -7,11 +7,12 @@ layout( location = 0 ) out vec4 frontLayer;
 layout( location = 1 ) out vec4 backLayer;
 layout( location = 2 ) out vec4 frontGlow;
 layout( location = 3 ) out vec4 backGlow;
-uniform vec2 viewSize; // the layers' size: the output's
+uniform vec2 viewSize;   // the output's size in pixels
+uniform vec4 targetArea; // where the layers' band lies in the output
 
 void main()
 {
-	vec2 at = gl_FragCoord.xy / viewSize;
+	vec2 at = ( gl_FragCoord.xy + targetArea.xy ) / viewSize;
 	vec4 f = texture( fxTex, at );
 	beginPixel( at, f );
 	drawShadows = false;

@@ -1,16 +1,18 @@
 // One piece's rectangle, drawn once per piece (instance i is piece i): the
-// part of the output where the piece can show. Outside it the piece's
-// coverage stays at or below the draw's 0.001 threshold. A piece that shows
-// nowhere gets an empty rectangle. Instance 96, where drawn, is the floor
-// band across the whole output.
+// part of the output where the piece can show, in whole pixels and within
+// the band of rows being drawn. Outside it the piece's coverage stays at or
+// below the draw's 0.001 threshold. A piece that shows nowhere gets an empty
+// rectangle. Instance 96, where drawn, is the floor band across the output.
 //
 // Joined after the shape models, whose uniforms it reads. It also hands the
 // piece's pixel-independent values (setupPiece) to the pixel stage, so they
 // are worked out once per piece rather than once per pixel.
 flat out Piece thisPiece;
 
-uniform vec2 viewSize; // the output's size in pixels
-uniform float bandTop; // the floor band's top edge in uv
+uniform vec2 viewSize;   // the output's size in pixels
+uniform float floorTop;  // the floor band's top edge in uv
+uniform vec2 rowSpan;    // the output rows drawn: first, and one past the last
+uniform vec4 targetArea; // the output pixels the viewport spans: x, y, width, height
 
 // Slack for the float differences between this reach and the draw's own test.
 const float kSlack = 1e-3;
@@ -52,11 +54,20 @@ float coverageReach( PieceView v, float life )
 	return reach + abs( mFlutA / max( mFlutW, 1e-3 ) ) * v.persp;
 }
 
-// Vertex gl_VertexID of two triangles over the rectangle a .. b in uv;
-// nothing when it is empty or not a number.
+// Vertex gl_VertexID of two triangles over the rectangle a .. b in uv, grown
+// to whole output pixels and cut to the rows drawn; nothing when it is empty
+// or not a number. Whole pixels: every sample of a pixel is covered or none,
+// and each pass over the same piece covers the same pixels.
 void rectangle( vec2 a, vec2 b )
 {
-	if( !( a.x < b.x && a.y < b.y ) )
+	vec2 lo = vec2( 1.0 );
+	vec2 hi = vec2( 0.0 );
+	if( a.x < b.x && a.y < b.y )
+	{
+		lo = max( floor( a * viewSize ), vec2( 0.0, rowSpan.x ) );
+		hi = min( ceil( b * viewSize ), vec2( viewSize.x, rowSpan.y ) );
+	}
+	if( !( lo.x < hi.x && lo.y < hi.y ) )
 	{
 		gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
 		return;
@@ -64,8 +75,8 @@ void rectangle( vec2 a, vec2 b )
 	const ivec2 corners[6] = ivec2[6]( ivec2( 0, 0 ), ivec2( 1, 0 ), ivec2( 0, 1 ), ivec2( 1, 0 ), ivec2( 1, 1 ),
 	                                   ivec2( 0, 1 ) );
 	ivec2 c = corners[gl_VertexID];
-	vec2 at = vec2( c.x == 0 ? a.x : b.x, c.y == 0 ? a.y : b.y );
-	gl_Position = vec4( at * 2.0 - 1.0, 0.0, 1.0 );
+	vec2 at = vec2( c.x == 0 ? lo.x : hi.x, c.y == 0 ? lo.y : hi.y );
+	gl_Position = vec4( ( at - targetArea.xy ) / targetArea.zw * 2.0 - 1.0, 0.0, 1.0 );
 }
 
 void main()
@@ -75,7 +86,7 @@ void main()
 	if( i >= 96 )
 	{
 		thisPiece = setupPiece( 0 );
-		rectangle( -margin, vec2( 1.0 + margin.x, bandTop ) );
+		rectangle( -margin, vec2( 1.0 + margin.x, floorTop ) );
 		return;
 	}
 	thisPiece = setupPiece( i );
@@ -99,10 +110,10 @@ void main()
 		lo = v.cp - reach;
 		hi = v.cp + reach;
 	}
-	// To uv, a pixel wider on every side, so the rasteriser's snapping of the
-	// corners leaves out no pixel the draw's own tests would keep; the
-	// pixel shader decides. Kept a pixel outside the output, so huge reaches
-	// stay exact where they matter. An empty or broken rectangle draws nothing.
+	// To uv, a pixel wider on every side, so no pixel the draw's own tests
+	// would keep is left out; the pixel shader decides. Kept a pixel outside
+	// the output, so huge reaches stay exact where they matter. An empty or
+	// broken rectangle draws nothing.
 	vec2 a = clamp( vec2( lo.x / aspect, lo.y ) - margin, -margin, 1.0 + margin );
 	vec2 b = clamp( vec2( hi.x / aspect, hi.y ) + margin, -margin, 1.0 + margin );
 	rectangle( a, b );

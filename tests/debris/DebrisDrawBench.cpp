@@ -137,11 +137,17 @@ int main(int argc, char** argv)
             return 1;
         const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
             { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
-        const double piecesMs =
-            MedianMs(runs, [&] { debris::DrawPieces(programs, layers, in, preset); });
-        const double compositeMs = MedianMs(runs, [&] { debris::DrawComposite(programs, layers, in, preset); });
-        std::printf("  debris draw, row %d (shape %d): pieces %8.2f ms, composite %8.2f ms\n", row, preset.mShape,
-            piecesMs, compositeMs);
+        in.glowing = debris::PiecesGlow(preset);
+        const double piecesMs = MedianMs(runs, [&] {
+            for (int band = 0; band < layers.BandCount(); ++band)
+                debris::DrawPieces(programs, layers, in, preset, layers.Band(band));
+        });
+        const double compositeMs = MedianMs(runs, [&] {
+            for (int band = 0; band < layers.BandCount(); ++band)
+                debris::DrawComposite(programs, layers, in, preset, layers.Band(band));
+        });
+        std::printf("  debris draw, row %d (shape %d), %d bands of %d rows: pieces %8.2f ms, composite %8.2f ms\n",
+            row, preset.mShape, layers.BandCount(), layers.BandRows(), piecesMs, compositeMs);
     }
     for (RenderTarget& t : s)
         t.Release();

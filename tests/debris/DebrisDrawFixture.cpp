@@ -226,25 +226,26 @@ ffglex::FFGLShader& DebrisDrawGLTest::PiecesProgram(const debris::MaterialPreset
     return *program;
 }
 
-FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height, Pieces which)
+FloatImage DebrisDrawGLTest::Draw(const DebrisScene& scene, int width, int height, Pieces which, Placement placement)
 {
     debris::DebrisLayers layers;
-    FloatImage picture = DrawInto(layers, scene, width, height, which);
+    FloatImage picture = DrawInto(layers, scene, width, height, which, placement);
     layers.Release();
     return picture;
 }
 
 FloatImage DebrisDrawGLTest::DrawKeepingLayers(const DebrisScene& scene, int width, int height)
 {
-    return DrawInto(keptLayers_, scene, width, height, Pieces::OverTheirReach);
+    return DrawInto(keptLayers_, scene, width, height, Pieces::OverTheirReach, {});
 }
 
 FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height,
-    Pieces which)
+    Pieces which, Placement placement)
 {
     TestTarget fx(scene.fx.Width(), scene.fx.Height(), GL_RGBA8);
     TestTarget atlas(384, 256, GL_RGBA8);
-    TestTarget out(width, height, GL_RGBA32F);
+    // A margin around the viewport on every side, which nothing may touch.
+    TestTarget out(width + 2 * placement.x, height + 2 * placement.y, GL_RGBA32F);
     Upload(fx.target, scene.fx);
     Upload(atlas.target, scene.atlas);
     const StateTargets state(scene.pieces);
@@ -255,14 +256,17 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
     in.lastDt = scene.uniforms.lastDt;
     in.aspect = scene.uniforms.aspect;
     in.ptime = scene.uniforms.ptime;
-    in.viewport = { 0, 0, width, height };
-    EXPECT_TRUE(layers.Ensure({ width, height }, debris::PiecesGlow(RowOf(scene.uniforms))));
+    in.viewport = { placement.x, placement.y, width, height };
+    in.glowing = debris::PiecesGlow(RowOf(scene.uniforms));
+    EXPECT_TRUE(layers.Ensure({ width, height }, in.glowing, placement.layerBudget));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
-        ffglex::ScopedViewport viewport(0, 0, width, height);
+        const GLfloat margin[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+        glClearBufferfv(GL_COLOR, 0, margin);
+        ffglex::ScopedViewport viewport(placement.x, placement.y, width, height);
         if (which == Pieces::OverTheirReach) {
             const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ },
-                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePasses_[layers.Glowing() ? 1 : 0], vertexArray_ } };
+                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePasses_[in.glowing ? 1 : 0], vertexArray_ } };
             debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms));
         } else {
             const PassProgram& every = *everyPiecePass_;
@@ -277,7 +281,18 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
             every.quad.Draw();
         }
     }
-    return Read(out.target);
+    const FloatImage all = Read(out.target);
+    FloatImage picture(width, height);
+    for (int y = 0; y < out.target.Height(); ++y) {
+        for (int x = 0; x < out.target.Width(); ++x) {
+            const bool inside = x >= placement.x && x < placement.x + width && y >= placement.y && y < placement.y + height;
+            if (inside)
+                picture.At(x - placement.x, y - placement.y) = all.At(x, y);
+            else
+                EXPECT_EQ(all.At(x, y), (Rgba{ 0.25f, 0.5f, 0.75f, 1.0f })) << "outside the viewport at " << x << ", " << y;
+        }
+    }
+    return picture;
 }
 
 FloatImage DebrisDrawGLTest::Atlas(const DebrisScene& scene, const FloatImage& previous)

@@ -53,6 +53,14 @@ Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene,
 // Finite and 0 <= rgb <= a <= 1 everywhere; an empty string when so.
 std::string InvalidPremultiplied(const FloatImage& image);
 
+// Where the output lies in the framebuffer drawn into, and how many bytes
+// the layers may take (a small budget draws the output in many bands).
+struct Placement {
+    int x = 0;
+    int y = 0;
+    long long layerBudget = debris::kLayerBudgetBytes;
+};
+
 class DebrisDrawGLTest : public PassGlTest {
 protected:
     void SetUp() override;
@@ -63,10 +71,11 @@ protected:
     // 96, the straightforward evaluation.
     enum class Pieces { OverTheirReach, Every };
 
-    // The debris draw over the scene into a float target of the given size,
-    // through the entry points; the fx and atlas pictures are stored as
-    // RGBA8 as the debris targets are.
-    FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::OverTheirReach);
+    // The debris draw over the scene into a viewport of the given size in a
+    // float framebuffer, through the entry points; the fx and atlas pictures
+    // are stored as RGBA8 as the debris targets are.
+    FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::OverTheirReach,
+        Placement placement = {});
     // Drawn over the pieces' reach into the fixture's own layers, which keep
     // what earlier draws left in them, as the plug-in's do from frame to frame.
     FloatImage DrawKeepingLayers(const DebrisScene& scene, int width, int height);
@@ -85,7 +94,8 @@ protected:
 
 private:
     ffglex::FFGLShader& PiecesProgram(const debris::MaterialPreset& row);
-    FloatImage DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height, Pieces which);
+    FloatImage DrawInto(debris::DebrisLayers& layers, const DebrisScene& scene, int width, int height, Pieces which,
+        Placement placement);
 };
 
 } // namespace fx::test

@@ -206,23 +206,34 @@ debrisref::Pieces Crowd(unsigned seed)
     return pieces;
 }
 
-// The plug-in draws each piece only over its own reach, into layers in half
-// floats that it then puts together; it must draw what visiting all 96 per
-// pixel draws, in the same order, up to the output's edges.
+// The plug-in draws each piece only over its own reach, into layers that hold
+// a band of rows at a time, which it then puts together; it must draw what
+// visiting all 96 per pixel draws, in the same order, up to the output's
+// edges: for every material, with the effect output at the output's size and
+// at half of it, in a viewport away from the framebuffer's corner, in one
+// band and in bands of a few rows.
 TEST_F(DebrisDrawGLTest, PiecesDrawnOverTheirReachDrawWhatEveryPieceDraws)
 {
-    for (const int row : { debris::kFragment, debris::kLeafPaper, debris::kWater, debris::kGasFire, debris::kLight,
-             debris::kSparks, debris::kDigital }) {
-        DebrisScene scene = MixedScene(debris::kMaterialPresets[row]);
-        scene.pieces = Crowd(11u + static_cast<unsigned>(row));
-        const FloatImage layered = Draw(scene, 150, 86);
-        const FloatImage every = Draw(scene, 150, 86, Pieces::Every);
-        float worst = 0.0f;
-        for (int y = 0; y < 86; ++y)
-            for (int x = 0; x < 150; ++x)
-                for (std::size_t c = 0; c < 4; ++c)
-                    worst = std::max(worst, std::fabs(layered.At(x, y)[c] - every.At(x, y)[c]));
-        EXPECT_LE(worst, 1.0f / 255.0f) << "row " << row;
+    constexpr int kW = 150, kH = 86;
+    // Bands of 5 rows: the last one is cut short.
+    const long long fiveRows = 4ll * debris::kLayerTexelBytes * kW * 5;
+    for (int row = 0; row < debris::kMaterialCount; ++row) {
+        for (const bool halfScale : { false, true }) {
+            DebrisScene scene = MixedScene(debris::kMaterialPresets[row]);
+            scene.fx = halfScale ? FigureOutput(kW / 2, kH / 2) : FigureOutput(kW, kH);
+            scene.pieces = Crowd(11u + static_cast<unsigned>(row));
+            const FloatImage every = Draw(scene, kW, kH, Pieces::Every, { 7, 3 });
+            for (const long long budget : { debris::kLayerBudgetBytes, fiveRows }) {
+                const FloatImage layered = Draw(scene, kW, kH, Pieces::OverTheirReach, { 7, 3, budget });
+                float worst = 0.0f;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        for (std::size_t c = 0; c < 4; ++c)
+                            worst = std::max(worst, std::fabs(layered.At(x, y)[c] - every.At(x, y)[c]));
+                EXPECT_LE(worst, 1.0f / 255.0f) << "row " << row << (halfScale ? ", half scale" : ", full scale")
+                                                << (budget == fiveRows ? ", bands of 5 rows" : ", one band");
+            }
+        }
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(DebrisPipelineTest, DebrisOnDrawsTheMainPassIntoTheColourTargetAndPrepare
         EXPECT_EQ(debris.Atlas(side).Width(), 384);
         EXPECT_EQ(debris.Atlas(side).Height(), 256);
     }
-    EXPECT_EQ(debris.Layers().GetSize(), (Size{ 64, 36 })) << "the pieces are drawn at the output's size";
+    EXPECT_EQ(debris.Layers().Output(), (Size{ 64, 36 })) << "the pieces are drawn at the output's size";
     EXPECT_EQ(debris.Side(), 1);
     EXPECT_EQ(debris.FrameCount(), 1u);
     EXPECT_FLOAT_EQ(debris.Clock(), 1.0f / 60.0f);
@@ -142,11 +142,10 @@ TEST_F(DebrisPipelineTest, DebrisOnDrawsTheMainPassIntoTheColourTargetAndPrepare
     effect.DeInitGL();
 }
 
-// At full scale the main pass draws into the host's framebuffer and the
-// debris copies the viewport's pixels from there: with the viewport away
-// from the framebuffer's corner the picture must be the same, and nothing
-// outside the viewport may change.
-TEST_F(DebrisPipelineTest, AtFullScaleTheDebrisTakesTheEffectFromTheHostsViewport)
+// At full scale the debris copies the colour target into the host's viewport
+// whole: with the viewport away from the framebuffer's corner the picture
+// must be the same, and nothing outside the viewport may change.
+TEST_F(DebrisPipelineTest, AtFullScaleTheDebrisPutsTheEffectIntoTheHostsViewport)
 {
     const int width = 64, height = 36;
     HostFrame corner = HostFrame::Make(width, height);
@@ -185,6 +184,30 @@ TEST_F(DebrisPipelineTest, AtFullScaleTheDebrisTakesTheEffectFromTheHostsViewpor
     }
     atCorner.DeInitGL();
     offset.DeInitGL();
+}
+
+// With debris the main pass draws into the colour target at the render size,
+// whatever size the host announced, and `resolution` says so at every scale.
+TEST_F(DebrisPipelineTest, WithDebrisTheMainPassSeesTheRenderSizeAsItsResolution)
+{
+    const char* const kShowResolution = "void main() { fragColor = vec4( resolution / 255.0, 0.0, 1.0 ); }";
+    struct Case {
+        float renderScale; // 1 Full, 3 50 %
+        int width, height;
+    };
+    for (const Case c : { Case{ 1.0f, 80, 40 }, Case{ 3.0f, 40, 20 } }) {
+        HostFrame host = HostFrame::Make(80, 40);
+        TextEffect effect(kShowResolution, {});
+        ASSERT_EQ(InitAt(effect, 64, 36), FF_SUCCESS); // announced; the host then draws at 80 x 40
+        SetParam(effect, "Material", kSolid);
+        SetParam(effect, "Debris", 1.0f);
+        SetParam(effect, "Render_Scale", c.renderScale);
+        ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+        const host::Rgba8 shown = host::PixelAt(host.output.ReadRgba8(), 80, 40, 20);
+        EXPECT_EQ(shown[0], c.width) << "scale option " << c.renderScale;
+        EXPECT_EQ(shown[1], c.height) << "scale option " << c.renderScale;
+        effect.DeInitGL();
+    }
 }
 
 TEST_F(DebrisPipelineTest, AutoPicksTheEffectsOwnRow)

@@ -1,0 +1,129 @@
+// The same picture whatever framebuffer the host hands over: without alpha,
+// 10-bit, half float, sRGB, multisampled, with a depth-stencil attachment.
+// Each kind gets its own instance, all fed the same frames of the dancer on
+// the host clock, and every picture is held against the RGBA8 host's.
+#include "tests/plugin/PluginFixture.h"
+
+#include "host/GlStateSnapshot.h"
+#include "host/GlTestKit.h"
+#include "host/HostFramebuffer.h"
+#include "tools/imageio/SyntheticPerformer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fx::test {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Setting {
+    const char* name;
+    std::map<std::string, float> parameters;
+    int frames;
+};
+
+// RGB differences of one picture against another, in 1/255 steps.
+struct RgbDifference {
+    int largest = 0;
+    double shareOver2 = 0.0; // of the pixels, more than 2/255 off in a channel
+};
+
+RgbDifference CompareRgb(const std::vector<std::uint8_t>& picture, const std::vector<std::uint8_t>& reference)
+{
+    RgbDifference difference;
+    if (picture.size() != reference.size() || picture.empty()) {
+        difference.largest = 255;
+        difference.shareOver2 = 1.0;
+        return difference;
+    }
+    std::size_t over = 0;
+    for (std::size_t p = 0; p < picture.size(); p += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(picture[p + c]) - int(reference[p + c])));
+        difference.largest = std::max(difference.largest, worst);
+        over += worst > 2 ? 1 : 0;
+    }
+    difference.shareOver2 = static_cast<double>(over) / static_cast<double>(picture.size() / 4);
+    return difference;
+}
+
+void PrintTo(const Setting& setting, std::ostream* out)
+{
+    *out << setting.name;
+}
+
+class HostFramebufferKinds : public GlPluginTest, public ::testing::WithParamInterface<Setting> {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The effect's clock follows the host's, so every instance sees the same frames.
+        setenv("FX_DEMO_CLOCK", "1", 1);
+        GlPluginTest::SetUpTestSuite();
+    }
+};
+
+TEST_P(HostFramebufferKinds, DrawTheRgba8HostsPicture)
+{
+    const Setting& setting = GetParam();
+    const std::vector<host::FramebufferKind>& kinds = host::CommonHostFramebufferKinds();
+    std::vector<host::HostFramebuffer> outputs;
+    std::vector<FFInstanceID> instances;
+    for (const host::FramebufferKind& kind : kinds) {
+        outputs.push_back(host::HostFramebuffer::Create(kWidth, kHeight, kind));
+        ASSERT_TRUE(outputs.back().Valid()) << kind.name;
+        instances.push_back(Host().InstantiateGl(Viewport(kWidth, kHeight)));
+        ASSERT_NE(instances.back(), nullptr) << kind.name;
+        for (const auto& [name, value] : setting.parameters)
+            ASSERT_EQ(Host().SetParameter(instances.back(), ParameterIndex(name), value), FF_SUCCESS) << name;
+    }
+
+    for (int frame = 0; frame < setting.frames; ++frame) {
+        const double time = 1.0 + frame / 30.0;
+        const auto input = host::GlTexture::CreateRgba8(kWidth, kHeight,
+            imageio::SyntheticPerformer(kWidth, kHeight, time, 3));
+        ASSERT_TRUE(input.Valid());
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            outputs[k].Bind();
+            outputs[k].Clear(0.0f, 0.0f, 0.0f, 0.0f);
+            ASSERT_EQ(Host().SetTime(instances[k], time), FF_SUCCESS);
+            const host::GlStateSnapshot before = host::CaptureGlState();
+            ASSERT_EQ(Host().ProcessOpenGl(instances[k], input.Describe(), outputs[k].Fbo()), FF_SUCCESS)
+                << kinds[k].name << " frame " << frame;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << kinds[k].name << " frame " << frame;
+            for (const std::string& change : host::DescribeGlStateChanges(before, host::CaptureGlState())) {
+                // Clearing an offscreen target leaves the clear colour at transparent black.
+                if (change.rfind("GL_COLOR_CLEAR_VALUE", 0) != 0)
+                    ADD_FAILURE() << kinds[k].name << " frame " << frame << ": " << change;
+            }
+        }
+    }
+
+    const std::vector<std::uint8_t> reference = outputs[0].ReadThroughRgba8();
+    for (std::size_t k = 1; k < kinds.size(); ++k) {
+        const RgbDifference difference = CompareRgb(outputs[k].ReadThroughRgba8(), reference);
+        std::printf("  %-20s %7.3f %% of the pixels over 2/255, largest %d/255\n", kinds[k].name.c_str(),
+            100.0 * difference.shareOver2, difference.largest);
+        EXPECT_LE(difference.shareOver2, 0.0005) << kinds[k].name << ": largest " << difference.largest << "/255";
+        EXPECT_LE(difference.largest, 16) << kinds[k].name;
+    }
+    for (FFInstanceID instance : instances)
+        EXPECT_EQ(Host().DeinstantiateGl(instance), FF_SUCCESS);
+}
+
+// Render_Scale options: 1 Full, 3 50%. Material: 3 Solid, 7 Gas Fire.
+INSTANTIATE_TEST_SUITE_P(Settings, HostFramebufferKinds,
+    ::testing::Values(Setting{ "NoDebris", { { "Material", 0.0f } }, 8 },
+        Setting{ "SolidAtFullScale", { { "Material", 3.0f }, { "Debris", 1.0f }, { "Render_Scale", 1.0f } }, 20 },
+        Setting{ "GasFireAtHalfScale", { { "Material", 7.0f }, { "Debris", 1.0f }, { "Render_Scale", 3.0f } }, 20 }),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+} // namespace fx::test
