@@ -23,7 +23,7 @@ using debris::kPieceCount;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kSolid = 3.0f, kViscous = 6.0f, kAuto = 1.0f;
+constexpr float kSolid = 3.0f, kViscous = 6.0f, kAuto = 1.0f, kGasFire = 7.0f, kLight = 8.0f;
 
 std::vector<float> ReadState(const RenderTarget& target)
 {
@@ -243,6 +243,46 @@ TEST_F(DebrisPipelineTest, TwoInstancesShareTheColourTargetAndKeepTheirOwnPieces
     first.DeInitGL();
     EXPECT_EQ(pool::ReferenceCount(shared), 1);
     second.DeInitGL();
+}
+
+// A VJ flicks through the materials: the layers are made once, the glow
+// layers at the first glowing one, and nothing is made again after that.
+TEST_F(DebrisPipelineTest, SwitchingMaterialsMakesNoLayersAnew)
+{
+    HostFrame host = HostFrame::Make(64, 36);
+    TextEffect effect(kPlainEffect, {});
+    ASSERT_EQ(InitAt(effect, 64, 36), FF_SUCCESS);
+    SetParam(effect, "Debris", 1.0f);
+    const debris::DebrisLayers& layers = effect.Debris().Layers();
+    SetParam(effect, "Material", kSolid);
+    ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+    EXPECT_FALSE(layers.HasGlowLayers()) << "solid pieces do not glow";
+    SetParam(effect, "Material", kGasFire);
+    ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+    ASSERT_TRUE(layers.HasGlowLayers());
+    const std::array<GLuint, 4> made = { layers.Texture(0), layers.Texture(1), layers.Texture(2), layers.Texture(3) };
+    for (const float material : { kSolid, kLight, kViscous, kGasFire }) {
+        SetParam(effect, "Material", material);
+        ASSERT_EQ(host.Process(effect), FF_SUCCESS);
+        const std::array<GLuint, 4> now = { layers.Texture(0), layers.Texture(1), layers.Texture(2), layers.Texture(3) };
+        EXPECT_EQ(now, made) << "material " << material;
+    }
+    effect.DeInitGL();
+}
+
+// However wide the output, the four layers stay within their budget.
+TEST(DebrisLayerBands, StayWithinTheBudget)
+{
+    for (const Size output : { Size{ 64, 36 }, Size{ 1920, 1080 }, Size{ 3840, 2160 }, Size{ 7680, 4320 },
+             Size{ 16384, 16 }, Size{ 1, 5000 } }) {
+        const int rows = debris::LayerBandRows(output);
+        EXPECT_GE(rows, 1);
+        EXPECT_LE(rows, output.height);
+        EXPECT_LE(4ll * debris::kLayerTexelBytes * output.width * rows, debris::kLayerBudgetBytes)
+            << output.width << " x " << output.height;
+    }
+    EXPECT_EQ(debris::LayerBandRows({ 64, 36 }), 36) << "a small output fits in one band";
+    EXPECT_EQ(debris::LayerBandRows({ 0, 36 }), 0);
 }
 
 TEST_F(DebrisPipelineTest, AChangeOfOutputSizeKeepsThePieces)

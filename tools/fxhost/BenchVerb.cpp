@@ -38,6 +38,7 @@ struct SizeResult {
     std::optional<Spread> gpu; // when every frame had a GPU time
     bool autoScaled = false;
     std::optional<PassBreakdown> passes; // with --passes, when the plug-in printed its times
+    host::GlMemoryCensus memory;         // what the plug-in holds after the timed frames
 };
 
 double Pixels(FrameSize size) { return static_cast<double>(size.width) * static_cast<double>(size.height); }
@@ -168,14 +169,30 @@ void PrintPasses(const std::vector<SizeResult>& results)
 void PrintTimes(const std::vector<SizeResult>& results)
 {
     TextTable table({"size", "Mpixel", "median ms", "middle half ms", "min .. max ms", "GPU ms (timestamps)",
-        "copy ms", "frame / copy"});
+        "copy ms", "frame / copy", "GPU memory"});
     for (const SizeResult& result : results)
         table.AddRow({SizeText(result.size) + (result.autoScaled ? " *" : ""), Fixed(Pixels(result.size) / 1e6, 2),
             Ms(result.wall.median), Range(result.wall.lowerQuartile, result.wall.upperQuartile),
             Range(result.wall.minimum, result.wall.maximum), result.gpu ? Ms(result.gpu->median) : "n/a",
             Ms(result.copy.median),
-            result.copy.median > 0 ? Fixed(result.wall.median / result.copy.median, 1) + "x" : "n/a"});
+            result.copy.median > 0 ? Fixed(result.wall.median / result.copy.median, 1) + "x" : "n/a",
+            host::MegabytesText(result.memory.bytes)});
     table.Print(std::cout, "  ");
+}
+
+// Where the graphics memory of each size goes, largest first.
+void PrintMemory(const std::vector<SizeResult>& results)
+{
+    for (const SizeResult& result : results) {
+        std::cout << "  " << SizeText(result.size) << ": " << host::MegabytesText(result.memory.bytes) << '\n';
+        TextTable table({"count", "format", "size", "kind", "memory"});
+        for (const host::GlMemoryGroup& group : result.memory.groups)
+            table.AddRow({std::to_string(group.count), host::InternalFormatName(group.internalFormat),
+                std::to_string(group.width) + "x" + std::to_string(group.height) +
+                    (group.samples > 0 ? " " + std::to_string(group.samples) + "x MS" : ""),
+                group.renderbuffer ? "renderbuffer" : "texture", host::MegabytesText(group.bytes)});
+        table.Print(std::cout, "    ");
+    }
 }
 
 void PrintRatios(const std::vector<SizeResult>& results)
@@ -254,6 +271,7 @@ int RunBench(const std::vector<std::string>& arguments)
         SizeResult result;
         if (!TimeFrames(options, *session, size, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
+        result.memory = session->PluginMemory();
         if (!TimeCopies(options, size, result.copy, error))
             return Failure(verb, SizeText(size) + ": " + error);
         result.size = size;
@@ -275,7 +293,9 @@ int RunBench(const std::vector<std::string>& arguments)
               << " per size after " << (options.passes ? "at least " : "")
               << Counted(options.warmupFrames, "warm-up frame")
               << ".\nBeside it the median of as many plain full-screen copies at the same size (one texture drawn\n"
-                 "into a framebuffer through the simplest program), and the frame's time in copies.\n\n";
+                 "into a framebuffer through the simplest program), the frame's time in copies, and the\n"
+                 "graphics memory the plug-in then holds (every texture and renderbuffer it made, at the\n"
+                 "bytes its format asks for; megabytes of 1 048 576 bytes).\n\n";
     PrintTimes(results);
     std::cout << '\n';
     PrintRatios(results);
@@ -287,6 +307,8 @@ int RunBench(const std::vector<std::string>& arguments)
             break;
         }
     PrintGpuNote(results, IsSoftwareRenderer(renderer));
+    std::cout << "\nGraphics memory the plug-in holds after the timed frames, by format and size:\n\n";
+    PrintMemory(results);
     if (options.passes) {
         std::cout << "\nGPU ms per frame in each group of passes (the plug-in's own time-elapsed queries,\n"
                      "averaged over every 30 timed frames), beside the median frame time above.\n"

@@ -32,6 +32,7 @@ std::unique_ptr<RenderSession> RenderSession::Start(const host::HostPlugin& plug
         return nullptr;
     }
     session->timer_ = GpuTimer::Create();
+    session->hostMemory_ = host::TakeGlMemoryCensus();
     session->instance_ = session->Instantiate(error);
     if (!session->instance_)
         return nullptr;
@@ -125,5 +126,10 @@ bool RenderSession::ProcessFrame(const HostClock& clock, const imageio::RgbaImag
 }
 
 std::vector<std::uint8_t> RenderSession::ReadOutput() const { return output_.ReadRgba8(); }
+
+host::GlMemoryCensus RenderSession::PluginMemory() const
+{
+    return host::MemoryAddedSince(hostMemory_, host::TakeGlMemoryCensus());
+}
 
 } // namespace fx::fxhost

@@ -8,6 +8,7 @@
 #include "tools/imageio/RgbaImage.h"
 
 #include "host/GlContext.h"
+#include "host/GlMemoryCensus.h"
 #include "host/GlTestKit.h"
 #include "host/HostPlugin.h"
 
@@ -66,6 +67,11 @@ public:
     bool ProcessFrame(const HostClock& clock, const imageio::RgbaImage& input, FrameTimes& times, std::string& error);
     std::vector<std::uint8_t> ReadOutput() const; // premultiplied, rows bottom first
 
+    // The textures and renderbuffers made in the session's context since
+    // just before the instance was, and still alive: what the plug-in holds
+    // (its instance, and whatever it shares between instances of a context).
+    host::GlMemoryCensus PluginMemory() const;
+
 private:
     RenderSession(const host::HostPlugin& plugin, std::unique_ptr<host::GlContext> context);
     FFInstanceID Instantiate(std::string& error) const; // at the output's size, introduced to the host
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<host::GlContext> context_;
     host::GlFramebuffer output_;
     GpuTimer timer_;
+    host::GlMemoryCensus hostMemory_; // the session's own, taken before the instance was made
     FFInstanceID instance_ = nullptr;
 };
 
