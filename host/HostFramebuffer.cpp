@@ -18,8 +18,11 @@ public:
     SavedBindings()
         : draw_(GetInt(GL_DRAW_FRAMEBUFFER_BINDING)), read_(GetInt(GL_READ_FRAMEBUFFER_BINDING)),
           texture_(GetInt(GL_TEXTURE_BINDING_2D)), renderbuffer_(GetInt(GL_RENDERBUFFER_BINDING)),
-          srgb_(glIsEnabled(GL_FRAMEBUFFER_SRGB)), scissor_(glIsEnabled(GL_SCISSOR_TEST))
+          unpackBuffer_(GetInt(GL_PIXEL_UNPACK_BUFFER_BINDING)), srgb_(glIsEnabled(GL_FRAMEBUFFER_SRGB)),
+          scissor_(glIsEnabled(GL_SCISSOR_TEST))
     {
+        // Storage made without data must not read from a bound buffer.
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     }
     ~SavedBindings()
     {
@@ -27,6 +30,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
         glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_));
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer_));
         srgb_ ? glEnable(GL_FRAMEBUFFER_SRGB) : glDisable(GL_FRAMEBUFFER_SRGB);
         scissor_ ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
     }
@@ -34,9 +38,20 @@ public:
     SavedBindings& operator=(const SavedBindings&) = delete;
 
 private:
-    GLint draw_, read_, texture_, renderbuffer_;
+    GLint draw_, read_, texture_, renderbuffer_, unpackBuffer_;
     GLboolean srgb_, scissor_;
 };
+
+// One level of storage in `format`, bound to GL_TEXTURE_2D. The data's
+// format and type only have to be valid: there is no data.
+void MakeTexture(GLuint& texture, int width, int height, GLenum format)
+{
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
 
 // A single-sample texture framebuffer of `format`, for resolving and reading.
 struct TextureFramebuffer {
@@ -45,9 +60,7 @@ struct TextureFramebuffer {
 
     TextureFramebuffer(int width, int height, GLenum format)
     {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, format, width, height);
+        MakeTexture(texture, width, height, format);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -103,9 +116,7 @@ HostFramebuffer HostFramebuffer::Create(int width, int height, const Framebuffer
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
             target.colourRenderbuffer_);
     } else {
-        glGenTextures(1, &target.colourTexture_);
-        glBindTexture(GL_TEXTURE_2D, target.colourTexture_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, kind.colourFormat, width, height);
+        MakeTexture(target.colourTexture_, width, height, kind.colourFormat);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colourTexture_, 0);
     }
     if (kind.depthStencil) {

@@ -1,4 +1,4 @@
-// Time of the debris bin and draw passes at 1920 x 1080 with 96 live pieces,
+// Time of the debris draw passes at 1920 x 1080 with 96 live pieces,
 // next to a plain full-screen copy of the same picture: wall clock from a glFinish
 // before the draw to one after it, median of a few runs. A benchmark, not a
 // test: it checks nothing and is not run by ctest.
@@ -51,6 +51,8 @@ int main(int argc, char** argv)
     const int width = argc > 1 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    // The layers' budget in MiB: a large one draws in one band.
+    const long long budget = argc > 4 ? std::atoll(argv[4]) << 20 : debris::kLayerBudgetBytes;
     std::string error;
     auto context = host::CreateHeadlessGlContext(error);
     if (!context || !context->MakeCurrent() || !platform::InitGlOnce()) {
@@ -115,7 +117,7 @@ int main(int argc, char** argv)
         quad.Draw();
     });
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
-    for (const int row : { debris::kFragment, debris::kWater, debris::kLight, debris::kDigital }) {
+    for (const int row : { debris::kSolid, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
         in.colour = fx.Texture();
         in.atlas = atlas.Texture();
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
         in.ptime = 1.3f;
         in.viewport = { 0, 0, width, height };
         const debris::MaterialPreset& preset = debris::kMaterialPresets[row];
-        layers.Ensure({ width, height }, debris::PiecesGlow(preset));
+        layers.Ensure({ width, height }, debris::PiecesGlow(preset), budget);
         piecesProgram.FreeGLResources();
         composite.FreeGLResources();
         if (!composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
