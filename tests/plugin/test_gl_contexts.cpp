@@ -3,14 +3,15 @@
 // Every context keeps its own programs, pooled targets and queries; none of
 // them grows with the number of switches; a context draws what it would
 // draw alone; and a context that is left leaves nothing behind while the
-// other goes on. The process runs with FX_PASS_TIMES, so the pass timing's
-// queries are made too, and FX_DEMO_CLOCK, so the effect follows the host.
+// other goes on. The pass timing is on, so its queries are made too, and the
+// effect's clock follows the host's.
 #include "tests/plugin/PluginFixture.h"
 
 #include "host/GlObjectCensus.h"
 #include "host/GlTestKit.h"
 #include "tools/imageio/SyntheticPerformer.h"
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -100,6 +101,9 @@ TEST(GlContexts, TakingTurnsEachContextKeepsItsOwnObjectsAndDrawsWhatItWouldAlon
     constexpr int kSwitches = 200;
     constexpr int kSettled = 12; // frames after which every object the frames need exists
     constexpr int kAfter = 6;    // frames of the second context after the first is left
+    // Both are read as the plug-in loads, which the first instance below makes happen.
+    setenv("FX_PASS_TIMES", "1", 1);
+    setenv("FX_DEMO_CLOCK", "1", 1);
 
     HostOutput first, second;
     first.Start();
