@@ -1,10 +1,10 @@
 #include "tools/fxhost/SheetSweep.h"
 
+#include "tools/fxhost/CommandLine.h"
 #include "tools/fxhost/ParameterKinds.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace fx::fxhost {
 namespace {
@@ -18,13 +18,6 @@ constexpr const char* kStudio3d = "Studio_3D";
 // Integers with at most this many steps show every one.
 constexpr float kEveryIntegerUpTo = 4;
 constexpr int kHueCells = 5;
-
-std::string ValueText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
 
 std::vector<std::string> OptionLabels(const ParameterDescription& parameter)
 {
@@ -59,7 +52,7 @@ std::vector<std::string> RangeValues(FFUInt32 type, RangeStruct range)
     }
     std::vector<std::string> texts;
     for (const float value : values)
-        texts.push_back(ValueText(value));
+        texts.push_back(NumberText(value));
     return texts;
 }
 

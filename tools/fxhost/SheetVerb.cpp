@@ -60,13 +60,6 @@ constexpr int kMaterialColumns = 5;
 constexpr double kMovementSearchSeconds = 4.0;
 constexpr double kIntoMovementSeconds = 1.0;
 
-std::string ValueText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -293,7 +286,7 @@ int RunSheet(const std::vector<std::string>& arguments)
         std::snprintf(took, sizeof took, "%.1f s", SecondsSince(start));
         std::cout << "Wrote " << options.outFile << " (" << sheet.Image().width << "x" << sheet.Image().height
                   << ": " << rows.size() << " rows, cells of " << SizeText(options.cell) << " at "
-                  << ValueText(static_cast<float>(clip.seconds)) << " s) in " << took << '\n';
+                  << NumberText(static_cast<float>(clip.seconds)) << " s) in " << took << '\n';
     }
     return std::cout.good() ? kExitOk : kExitFailure;
 }
