@@ -7,6 +7,7 @@
 #include "tools/fxhost/InputPlan.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/RenderSession.h"
+#include "tools/fxhost/RequestWatch.h"
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbCommandLine.h"
 
@@ -114,6 +115,8 @@ bool RenderLayer(const host::HostPlugin& plugin, FFInstanceID instance, const Ho
     std::vector<const FFGLTextureStruct*> pointers;
     for (const FFGLTextureStruct& description : descriptions)
         pointers.push_back(&description);
+    // The read-back waits for the GL work the request queued: a plug-in that hangs the GL is caught there.
+    const WatchedStage work("the GL work of request 17 (PROCESS_OPENGL)");
     const FFResult result = plugin.ProcessOpenGl(instance, pointers, output.Fbo());
     if (result != FF_SUCCESS) {
         error = "the plug-in failed the frame (process request 17, given " + std::to_string(inputs.size()) +
