@@ -41,7 +41,12 @@ HostPlugin::HostPlugin(const PluginLibrary& library) : plugMain_(library.PlugMai
 
 FFMixed HostPlugin::Call(FFUInt32 code, FFMixed input, FFInstanceID instance) const
 {
-    return plugMain_(code, input, instance);
+    if (!observer_)
+        return plugMain_(code, input, instance);
+    observer_->Entering(code, input, instance);
+    const FFMixed answer = plugMain_(code, input, instance);
+    observer_->Returned();
+    return answer;
 }
 
 FFMixed HostPlugin::CallWithUInt(FFUInt32 code, FFUInt32 value, FFInstanceID instance) const
@@ -108,6 +113,11 @@ FFUInt32 HostPlugin::GetParameterType(FFUInt32 index) const
 std::optional<float> HostPlugin::GetParameterDefault(FFUInt32 index) const
 {
     return FloatUnlessFailed(CallWithUInt(FF_GET_PARAMETER_DEFAULT, index));
+}
+
+std::optional<std::string> HostPlugin::GetParameterDefaultText(FFUInt32 index) const
+{
+    return CopyPluginString(CallWithUInt(FF_GET_PARAMETER_DEFAULT, index));
 }
 
 std::optional<RangeStruct> HostPlugin::GetParameterRange(FFUInt32 index, FFInstanceID instance) const
@@ -184,6 +194,14 @@ FFResult HostPlugin::SetParameter(FFInstanceID instance, FFUInt32 index, float v
     SetParameterStruct request{};
     request.ParameterNumber = index;
     request.NewParameterValue = MixedFromFloat(value);
+    return CallWithPointer(FF_SET_PARAMETER, &request, instance).UIntValue;
+}
+
+FFResult HostPlugin::SetParameterText(FFInstanceID instance, FFUInt32 index, const std::string& text) const
+{
+    SetParameterStruct request{};
+    request.ParameterNumber = index;
+    request.NewParameterValue = MixedFromPointer(text.c_str());
     return CallWithPointer(FF_SET_PARAMETER, &request, instance).UIntValue;
 }
 

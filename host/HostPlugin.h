@@ -36,11 +36,27 @@ struct StringReply {
     bool wroteOutside = false;  // the plug-in wrote past maxToWrite: a buffer overrun
 };
 
+// Told of every request just before it goes to the plug-in and just after
+// it comes back, by a host that watches its plug-in: a request that never
+// comes back (a crash, a hang) is then known by name.
+class RequestObserver {
+public:
+    virtual void Entering(FFUInt32 code, FFMixed input, FFInstanceID instance) = 0;
+    virtual void Returned() = 0;
+
+protected:
+    ~RequestObserver() = default;
+};
+
 class HostPlugin {
 public:
     // The library (or whatever owns plugMain) must outlive this object.
     explicit HostPlugin(FFPlugMainFunc plugMain);
     explicit HostPlugin(const PluginLibrary& library);
+
+    // Every request from now on is announced to `observer` (null: none),
+    // which must outlive this object or be replaced first.
+    void Observe(RequestObserver* observer) { observer_ = observer; }
 
     // The raw request, for tests that send malformed or unusual calls.
     FFMixed Call(FFUInt32 code, FFMixed input, FFInstanceID instance = nullptr) const;
@@ -59,6 +75,7 @@ public:
     std::optional<std::string> GetParameterName(FFUInt32 index) const;                   // 5
     FFUInt32 GetParameterType(FFUInt32 index) const;                                     // 15, raw (FF_FAIL on error)
     std::optional<float> GetParameterDefault(FFUInt32 index) const;                      // 6, float kinds only
+    std::optional<std::string> GetParameterDefaultText(FFUInt32 index) const;            // 6, text and file kinds
     std::optional<RangeStruct> GetParameterRange(FFUInt32 index, FFInstanceID instance = nullptr) const; // 41
     FFUInt32 GetParameterVisibility(FFUInt32 index, FFInstanceID instance = nullptr) const;  // 45, raw
     FFUInt32 GetElementCount(FFUInt32 index, FFInstanceID instance = nullptr) const;     // 31, raw
@@ -79,6 +96,9 @@ public:
 
     // --- Per-instance requests ---
     FFResult SetParameter(FFInstanceID instance, FFUInt32 index, float value) const;     // 8
+    // 8 for text and file parameters: the value travels as a pointer to the
+    // text, which the plug-in copies before it returns.
+    FFResult SetParameterText(FFInstanceID instance, FFUInt32 index, const std::string& text) const;
     std::optional<float> GetParameter(FFInstanceID instance, FFUInt32 index) const;      // 9
     // 7: read as a host does, at most 16 characters.
     std::optional<std::string> GetParameterDisplayText(FFInstanceID instance, FFUInt32 index) const;
@@ -98,6 +118,7 @@ public:
 
 private:
     FFPlugMainFunc plugMain_;
+    RequestObserver* observer_ = nullptr;
 };
 
 } // namespace fx::host

@@ -8,6 +8,9 @@
 #    the Linux library's (both run on Mesa's llvmpipe, so within a step or two);
 #  - lifecycle: two instances in one context, added and removed three times;
 #  - files that are no plug-in are refused with a message, not a crash;
+#  - a plug-in that crashes or hangs in a request (the test suite's
+#    misbehaving fixture, compiled here for Windows) ends the tool with exit
+#    code 1 and a message naming the request;
 #  - the performance log: with a "perf_on" marker in the Wine user's
 #    documents folder, at a path with a non-ASCII letter, the DLL writes
 #    its lines into perf.log beside it.
@@ -121,6 +124,27 @@ checkRefusals() {
     expectRefusal "$windowsHost" "does not export plugMain"
 }
 
+# expectGuarded FAULT TEXT: render with the misbehaving fixture told to
+# fail with FAULT exits with 1 and says TEXT.
+expectGuarded() {
+  local status=0
+  FX_FIXTURE_FAULT="$1" wineRun 120 "$windowsHost" render "$(windowsPath "$work/misbehaving.dll")" --size 16x9 \
+    --frames 1 --format png --out "$(windowsPath "$work/guarded")" --timeout 3 >/dev/null 2>"$work/guard.txt" ||
+    status=$?
+  sed 's/^/  /' "$work/guard.txt"
+  if ((status != 1)) || ! grep -qF -- "$2" "$work/guard.txt"; then
+    say "expected exit code 1 and '$2', got exit code $status"
+    return 1
+  fi
+}
+
+checkGuard() {
+  x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -shared -static -I"$repoRoot" \
+    tests/tools/fixtures/fixture_misbehaving.cpp -o "$work/misbehaving.dll" || return 1
+  expectGuarded crash:17 "crashed in request 17 (PROCESS_OPENGL): exception 0xC0000005 (access violation)" &&
+    expectGuarded hang:17 "request 17 (PROCESS_OPENGL) did not finish within 3 s"
+}
+
 # The documents folder the shell reports, moved to a path with a non-ASCII
 # letter; frames for more than the log's 5-second window.
 checkPerfLog() {
@@ -152,6 +176,7 @@ runCheck "info under Wine equals info on Linux" checkInfo
 runCheck "Wine frames match Linux frames within $frameTolerance" checkRender
 runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
+runCheck "a plug-in that crashes or hangs in a request is reported by name" checkGuard
 runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then

@@ -84,9 +84,10 @@ TEST(FxhostTest, InfoWithoutGlAsksDisplayNamesWithoutAnInstance)
 {
     const ToolRun run = Fxhost(std::string("info --no-gl '") + FX_FIXTURE_PLUGIN + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // The fixture answers display names only for an instance, as the protocol allows.
+    // The fixture answers display names only for an instance, as the protocol
+    // allows; no answer shows as no display name.
     EXPECT_TRUE(Contains(run.out, "(display names asked with no instance)")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "0  Amount_Long  (none)")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "0  Amount_Long  -             standard (10)")) << run.out;
 }
 
 } // namespace

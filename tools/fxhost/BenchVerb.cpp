@@ -6,6 +6,7 @@
 #include "tools/fxhost/BenchStatistics.h"
 #include "tools/fxhost/FullScreenCopy.h"
 #include "tools/fxhost/HostClockSwitch.h"
+#include "tools/fxhost/InputPlan.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PassTimes.h"
 #include "tools/fxhost/PluginSurvey.h"
@@ -14,10 +15,9 @@
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbSettings.h"
 
-#include "tools/imageio/SyntheticPerformer.h"
-
 #include "host/GlContext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -90,8 +90,8 @@ int RoundUp(int count, int multiple) { return (count + multiple - 1) / multiple 
 // frames it finished since it loaded (`pluginFrames`): the warm-up is
 // stretched so that its reports cover timed frames only, and the timed
 // frames come in whole reports.
-bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize size, long& pluginFrames,
-    SizeResult& result, std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
+bool TimeFrames(const BenchOptions& options, const InputPlan& plan, RenderSession& session, FrameSize size,
+    long& pluginFrames, SizeResult& result, std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
 {
     int warmup = options.warmupFrames;
     int timed = options.frames;
@@ -101,15 +101,16 @@ bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize s
     }
     const int total = warmup + timed;
     std::optional<StderrCapture> capture;
-    imageio::RgbaImage input{size.width, size.height, {}};
+    const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, size, options.seed);
+    std::vector<imageio::RgbaImage> pictures;
     // The warm-up's reports are caught too, or they would land among the tables.
     if (options.passes)
         capture.emplace();
     for (int frame = 0; frame < total; ++frame) {
         const HostClock clock = HostClockAt(frame, kBenchFps, 120);
-        input.pixels = imageio::SyntheticPerformer(size.width, size.height, clock.seconds, options.seed);
         FrameTimes times;
-        if (!session.ProcessFrame(clock, input, times, error)) {
+        if (!InputPictures(inputs, frame, clock.seconds, pictures, error) ||
+            !session.ProcessFrame(clock, pictures, times, error)) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
@@ -120,8 +121,11 @@ bool TimeFrames(const BenchOptions& options, RenderSession& session, FrameSize s
         if (times.gpuMs)
             gpu.push_back(*times.gpuMs);
     }
-    if (capture)
-        result.passes = AveragePassLines(capture->Finish(), timed / kPassReportFrames);
+    if (capture) {
+        const std::string printed = capture->Finish();
+        result.passes = AveragePassLines(printed, timed / kPassReportFrames);
+        std::cerr << OtherThanPassLines(printed);
+    }
     return true;
 }
 
@@ -164,6 +168,24 @@ void PrintPasses(const std::vector<SizeResult>& results)
         table.AddRow(row);
     }
     table.Print(std::cout, "  ");
+}
+
+// A plug-in not built on our framework prints no pass timing: say so once
+// rather than show a table of empty groups.
+void PrintPassSection(const std::vector<SizeResult>& results)
+{
+    const bool any = std::any_of(
+        results.begin(), results.end(), [](const SizeResult& result) { return result.passes.has_value(); });
+    if (!any) {
+        std::cout << "\nNo pass timing: the plug-in printed no \"passes ms:\" lines with FX_PASS_TIMES set.\n"
+                     "Plug-ins on the FXBase framework print them; for any other plug-in --passes adds nothing\n"
+                     "to the frame times above.\n";
+        return;
+    }
+    std::cout << "\nGPU ms per frame in each group of passes (the plug-in's own time-elapsed queries,\n"
+                 "averaged over every 30 timed frames), beside the median frame time above.\n"
+                 "The plug-in waits for these results at the end of every frame.\n\n";
+    PrintPasses(results);
 }
 
 void PrintTimes(const std::vector<SizeResult>& results)
@@ -245,6 +267,7 @@ int RunBench(const std::vector<std::string>& arguments)
     if (!loaded)
         return Failure(verb, error);
 
+    const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
     std::vector<SizeResult> results;
     std::vector<ParameterSetting> settings;
     std::string renderer;
@@ -269,7 +292,7 @@ int RunBench(const std::vector<std::string>& arguments)
         std::vector<double> wall;
         std::vector<double> gpu;
         SizeResult result;
-        if (!TimeFrames(options, *session, size, pluginFrames, result, wall, gpu, error))
+        if (!TimeFrames(options, plan, *session, size, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
         result.memory = session->PluginMemory();
         if (!TimeCopies(options, size, result.copy, error))
@@ -309,12 +332,8 @@ int RunBench(const std::vector<std::string>& arguments)
     PrintGpuNote(results, IsSoftwareRenderer(renderer));
     std::cout << "\nGraphics memory the plug-in holds after the timed frames, by format and size:\n\n";
     PrintMemory(results);
-    if (options.passes) {
-        std::cout << "\nGPU ms per frame in each group of passes (the plug-in's own time-elapsed queries,\n"
-                     "averaged over every 30 timed frames), beside the median frame time above.\n"
-                     "The plug-in waits for these results at the end of every frame.\n\n";
-        PrintPasses(results);
-    }
+    if (options.passes)
+        PrintPassSection(results);
     return std::cout.good() ? kExitOk : kExitFailure;
 }
 

@@ -42,5 +42,6 @@ bool ReadAssignment(const std::string& option, const std::string& value,
     std::vector<ParameterAssignment>& assignments, std::string& error);
 
 std::string SizeText(FrameSize size); // "640x360"
+std::string NumberText(double value);  // "0.25", "90", "1e+06": as short as %g makes it
 
 } // namespace fx::fxhost

@@ -1,5 +1,6 @@
 #include "tools/fxhost/InfoReport.h"
 
+#include "tools/fxhost/ParameterKinds.h"
 #include "tools/fxhost/TextTable.h"
 
 #include <cstdio>
@@ -36,6 +37,17 @@ std::string Number(float value)
 }
 
 std::string Number(const std::optional<float>& value) { return value ? Number(*value) : "-"; }
+
+// A plug-in without a display name answers with an empty one or not at all
+// (without an instance, say); a host shows the name either way.
+std::string DisplayName(const std::optional<std::string>& text) { return text && !text->empty() ? Printable(*text) : "-"; }
+
+std::string Default(const ParameterDescription& parameter)
+{
+    if (HoldsText(parameter.type))
+        return parameter.defaultText ? "\"" + Printable(*parameter.defaultText) + "\"" : "-";
+    return Number(parameter.defaultValue);
+}
 
 std::string Answer(FFUInt32 value) { return value == FF_FAIL ? "no answer" : std::to_string(value); }
 
@@ -119,15 +131,19 @@ void Field(std::ostream& out, const char* key, const std::string& value)
 
 } // namespace
 
+void PrintIdentity(std::ostream& out, const std::string& path, const host::PluginInfo& info)
+{
+    Field(out, "Plug-in", path);
+    Field(out, "ID", Printable(info.uniqueId));
+    Field(out, "Name", Printable(info.name));
+    Field(out, "API version", std::to_string(info.raw.APIMajorVersion) + "." + std::to_string(info.raw.APIMinorVersion));
+    Field(out, "Type", PluginTypeName(info.raw.PluginType));
+}
+
 void PrintInfoReport(std::ostream& out, const std::string& path, const PluginSurvey& survey,
     const std::string& displayNameSource)
 {
-    const PluginInfoStruct& raw = survey.info.raw;
-    Field(out, "Plug-in", path);
-    Field(out, "ID", Printable(survey.info.uniqueId));
-    Field(out, "Name", Printable(survey.info.name));
-    Field(out, "API version", std::to_string(raw.APIMajorVersion) + "." + std::to_string(raw.APIMinorVersion));
-    Field(out, "Type", PluginTypeName(raw.PluginType));
+    PrintIdentity(out, path, survey.info);
     if (const auto& extended = survey.extendedInfo) {
         Field(out, "Version", std::to_string(extended->majorVersion) + "." + std::to_string(extended->minorVersion));
         if (!extended->description.empty())
@@ -145,15 +161,15 @@ void PrintInfoReport(std::ostream& out, const std::string& path, const PluginSur
         return;
     }
     Field(out, "Parameters",
-        std::to_string(survey.parameters.size()) + " (display names asked with " + displayNameSource + ")");
+        Answer(survey.parameterCountAnswer) + " (display names asked with " + displayNameSource + ")");
     if (survey.parameters.empty())
         return;
 
     out << '\n';
     TextTable table({"#", "Name", "Display name", "Type", "Default", "Range", "Visible", "Options"});
     for (const ParameterDescription& parameter : survey.parameters) {
-        table.AddRow({std::to_string(parameter.index), Printable(parameter.name), Printable(parameter.displayName),
-            ParameterTypeName(parameter.type), Number(parameter.defaultValue), Range(parameter.range),
+        table.AddRow({std::to_string(parameter.index), Printable(parameter.name), DisplayName(parameter.displayName),
+            ParameterTypeName(parameter.type), Default(parameter), Range(parameter.range),
             Visibility(parameter.visibility), Options(parameter.options)});
     }
     table.Print(out);

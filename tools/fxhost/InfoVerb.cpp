@@ -1,7 +1,10 @@
 // fxhost info PLUGIN [--no-gl]: what a host learns when it scans a plug-in.
+// The report so far is published to the request watch at every step, so a
+// plug-in that crashes or hangs halfway still leaves what was read.
 #include "tools/fxhost/InfoReport.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/RequestWatch.h"
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbCommandLine.h"
 
@@ -9,6 +12,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace fx::fxhost {
 namespace {
@@ -63,7 +67,12 @@ int RunInfo(const std::vector<std::string>& arguments)
     options.useGl = !noGl;
 
     std::string error;
-    std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(options.path, error);
+    std::unique_ptr<LoadedPlugin> loaded =
+        LoadedPlugin::Load(options.path, error, [&options](const host::PluginInfo& info) {
+            std::ostringstream identity;
+            PrintIdentity(identity, options.path, info);
+            RequestWatch::Instance().Publish(identity.str());
+        });
     if (!loaded)
         return Failure(verb, error);
 
@@ -77,9 +86,16 @@ int RunInfo(const std::vector<std::string>& arguments)
         else
             std::cerr << "fxhost info: no instance (" << whyNot << "); asking without one\n";
     }
-    const PluginSurvey survey =
-        SurveyPlugin(loaded->Plugin(), loaded->Info(), instance ? instance->Id() : nullptr);
+    const PluginSurvey survey = SurveyPlugin(loaded->Plugin(), loaded->Info(), instance ? instance->Id() : nullptr,
+        [&](const PluginSurvey& soFar) {
+            std::ostringstream report;
+            PrintInfoReport(report, loaded->Path(), soFar, displayNameSource);
+            RequestWatch::Instance().Publish(report.str());
+        });
     PrintInfoReport(std::cout, loaded->Path(), survey, displayNameSource);
+    // Printed in full now: a crash while the plug-in is taken down must not print it again.
+    std::cout.flush();
+    RequestWatch::Instance().Publish({});
     return std::cout.good() ? kExitOk : kExitFailure;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/fxhost/InputFrames.h"
 
 #include "tools/imageio/PngFile.h"
+#include "tools/imageio/SyntheticBackdrop.h"
 #include "tools/imageio/SyntheticPerformer.h"
 
 #include <algorithm>
@@ -12,24 +13,28 @@
 namespace fx::fxhost {
 namespace {
 
+using SyntheticPicture = std::vector<std::uint8_t> (*)(int width, int height, double seconds, std::uint32_t seed);
+
 class SyntheticInput : public InputFrames {
 public:
-    SyntheticInput(FrameSize size, std::uint32_t seed) : size_(size), seed_(seed) {}
-
-    std::string Description() const override
+    SyntheticInput(const char* name, SyntheticPicture picture, FrameSize size, std::uint32_t seed)
+        : name_(name), picture_(picture), size_(size), seed_(seed)
     {
-        return "the synthetic performer (seed " + std::to_string(seed_) + ")";
     }
+
+    std::string Description() const override { return name_ + (" (seed " + std::to_string(seed_) + ")"); }
 
     bool Frame(int, double seconds, imageio::RgbaImage& frame, std::string&) override
     {
         frame.width = size_.width;
         frame.height = size_.height;
-        frame.pixels = imageio::SyntheticPerformer(size_.width, size_.height, seconds, seed_);
+        frame.pixels = picture_(size_.width, size_.height, seconds, seed_);
         return true;
     }
 
 private:
+    std::string name_;
+    SyntheticPicture picture_;
     FrameSize size_;
     std::uint32_t seed_;
 };
@@ -54,7 +59,12 @@ bool ReadPremultiplied(const std::string& path, imageio::RgbaImage& frame, std::
 
 std::unique_ptr<InputFrames> MakeSyntheticInput(FrameSize size, std::uint32_t seed)
 {
-    return std::make_unique<SyntheticInput>(size, seed);
+    return std::make_unique<SyntheticInput>("the synthetic performer", &imageio::SyntheticPerformer, size, seed);
+}
+
+std::unique_ptr<InputFrames> MakeSyntheticBackdropInput(FrameSize size, std::uint32_t seed)
+{
+    return std::make_unique<SyntheticInput>("the synthetic backdrop", &imageio::SyntheticBackdrop, size, seed);
 }
 
 std::unique_ptr<PngFolderInput> PngFolderInput::Open(const std::string& folder, std::string& error)

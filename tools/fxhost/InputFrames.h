@@ -1,5 +1,5 @@
 // Where the pictures a host feeds the plug-in come from: the synthetic
-// performer, or a folder of PNG files. Either hands out premultiplied RGBA8,
+// performer or backdrop, or a folder of PNG files. Either hands out premultiplied RGBA8,
 // rows bottom first, as a host's input texture holds it.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
 };
 
 std::unique_ptr<InputFrames> MakeSyntheticInput(FrameSize size, std::uint32_t seed);
+// The second picture a mixer gets when the user gives none (SyntheticBackdrop.h).
+std::unique_ptr<InputFrames> MakeSyntheticBackdropInput(FrameSize size, std::uint32_t seed);
 
 // The *.png files of a folder in name order, straight alpha converted to
 // premultiplied; a clip longer than the folder starts over at its first file.

@@ -4,8 +4,10 @@
 #include "tools/fxhost/CommandLine.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/InputFrames.h"
+#include "tools/fxhost/InputPlan.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/RenderSession.h"
+#include "tools/fxhost/RequestWatch.h"
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbCommandLine.h"
 
@@ -100,15 +102,25 @@ private:
 // One frame of one layer, as a host renders it: clock, tempo, its own clear
 // framebuffer, the process request, the read-back.
 bool RenderLayer(const host::HostPlugin& plugin, FFInstanceID instance, const HostClock& clock,
-    const host::GlTexture& input, const host::GlFramebuffer& output, imageio::RgbaImage& picture, std::string& error)
+    const std::vector<host::GlTexture>& inputs, const host::GlFramebuffer& output, imageio::RgbaImage& picture,
+    std::string& error)
 {
     plugin.SetTime(instance, clock.seconds);
     plugin.SetBeatInfo(instance, clock.bpm, clock.barPhase);
     output.Clear(0, 0, 0, 0);
     output.Bind();
-    const FFResult result = plugin.ProcessOpenGl(instance, input.Describe(), output.Fbo());
+    std::vector<FFGLTextureStruct> descriptions;
+    for (const host::GlTexture& input : inputs)
+        descriptions.push_back(input.Describe());
+    std::vector<const FFGLTextureStruct*> pointers;
+    for (const FFGLTextureStruct& description : descriptions)
+        pointers.push_back(&description);
+    // The read-back waits for the GL work the request queued: a plug-in that hangs the GL is caught there.
+    const WatchedStage work("the GL work of request 17 (PROCESS_OPENGL)");
+    const FFResult result = plugin.ProcessOpenGl(instance, pointers, output.Fbo());
     if (result != FF_SUCCESS) {
-        error = "the plug-in failed the frame (process request 17)";
+        error = "the plug-in failed the frame (process request 17, given " + std::to_string(inputs.size()) +
+            " input texture" + (inputs.size() == 1 ? "" : "s") + ")";
         return false;
     }
     picture.width = output.Width();
@@ -118,9 +130,10 @@ bool RenderLayer(const host::HostPlugin& plugin, FFInstanceID instance, const Ho
 }
 
 // The verb's work once the plug-in is loaded; false with `error` set on the
-// first failure or difference.
-bool RunCycles(const LifecycleOptions& options, const host::HostPlugin& plugin, std::string& error)
+// first failure or difference. `drawn` tells whether any frame held a pixel.
+bool RunCycles(const LifecycleOptions& options, const LoadedPlugin& loaded, bool& drawn, std::string& error)
 {
+    const host::HostPlugin& plugin = loaded.Plugin();
     const std::unique_ptr<host::GlContext> context = host::CreateHeadlessGlContext(error);
     if (!context) {
         error = "no OpenGL 4.1 context: " + error;
@@ -131,9 +144,11 @@ bool RunCycles(const LifecycleOptions& options, const host::HostPlugin& plugin, 
         error = "cannot make a " + SizeText(options.size) + " output framebuffer";
         return false;
     }
-    const std::unique_ptr<InputFrames> input = MakeSyntheticInput(options.size, options.seed);
+    const std::vector<std::unique_ptr<InputFrames>> inputs =
+        CompleteInputs(PlanInputs(plugin, loaded.Info()), {}, options.size, options.seed);
+    std::cout << "lifecycle: " << SizeText(options.size) << ", " << DescribeInputs(inputs) << '\n';
     std::vector<imageio::RgbaImage> firstCycle;
-    bool drawn = false;
+    drawn = false;
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
         TwoLayers layers(plugin);
         if (!layers.Add(options.size, error))
@@ -141,13 +156,15 @@ bool RunCycles(const LifecycleOptions& options, const host::HostPlugin& plugin, 
         int largest = 0;
         for (int frame = 0; frame < options.frames; ++frame) {
             const HostClock clock = HostClockAt(frame, kFps, kBpm);
-            imageio::RgbaImage picture;
-            if (!input->Frame(frame, clock.seconds, picture, error))
+            std::vector<imageio::RgbaImage> pictures;
+            if (!InputPictures(inputs, frame, clock.seconds, pictures, error))
                 return false;
-            const host::GlTexture texture = host::GlTexture::CreateRgba8(picture.width, picture.height, picture.pixels);
+            std::vector<host::GlTexture> textures;
+            for (const imageio::RgbaImage& picture : pictures)
+                textures.push_back(host::GlTexture::CreateRgba8(picture.width, picture.height, picture.pixels));
             std::array<imageio::RgbaImage, 2> layerPictures;
             for (std::size_t layer = 0; layer < 2; ++layer) {
-                if (!RenderLayer(plugin, layers.Instances()[layer], clock, texture, output, layerPictures[layer],
+                if (!RenderLayer(plugin, layers.Instances()[layer], clock, textures, output, layerPictures[layer],
                         error)) {
                     error = "cycle " + std::to_string(cycle) + ", layer " + std::to_string(layer + 1) + ", frame " +
                         std::to_string(frame + 1) + ": " + error;
@@ -178,10 +195,6 @@ bool RunCycles(const LifecycleOptions& options, const host::HostPlugin& plugin, 
         std::cout << "cycle " << cycle << ": 2 instances, " << options.frames << " frames each, every picture the same"
                   << (cycle == 1 ? " in both" : " as in cycle 1") << " (largest difference " << largest << ")\n";
     }
-    if (!drawn) {
-        error = "every frame came back fully transparent: the plug-in drew nothing";
-        return false;
-    }
     return true;
 }
 
@@ -198,9 +211,16 @@ int RunLifecycle(const std::vector<std::string>& arguments)
     const std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(parsed->pluginPath, error);
     if (!loaded)
         return Failure(verb, error);
-    if (!RunCycles(*parsed, loaded->Plugin(), error))
+    bool drawn = false;
+    if (!RunCycles(*parsed, *loaded, drawn, error))
         return Failure(verb, error);
     std::cout << "lifecycle: " << parsed->cycles << " cycles of 2 instances in one context, all requests answered\n";
+    // As render does, a plug-in may draw nothing here by design (one that
+    // waits for a parameter or an event); the comparison above then shows
+    // only that every instance stayed empty alike.
+    if (!drawn)
+        std::cout << "lifecycle: every frame came back fully transparent: the plug-in drew nothing, so the pictures\n"
+                     "           compared alike only in being empty\n";
     return std::cout.good() ? kExitOk : kExitFailure;
 }
 

@@ -1,11 +1,13 @@
 // A plug-in introduced the way a host introduces it: the library is opened,
 // the information record is read (which also shows it speaks FFGL) and the
-// plug-in is initialised. De-initialised and unloaded on destruction.
+// plug-in is initialised. De-initialised and unloaded on destruction. Every
+// request, and the loading and unloading, is announced to the request watch.
 #pragma once
 
 #include "host/HostPlugin.h"
 #include "host/PluginLibrary.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +16,9 @@ namespace fx::fxhost {
 class LoadedPlugin {
 public:
     // Null with a sentence in `error` when any of the three steps fails.
-    static std::unique_ptr<LoadedPlugin> Load(const std::string& path, std::string& error);
+    // `identified` hears the information record as soon as it is read.
+    static std::unique_ptr<LoadedPlugin> Load(const std::string& path, std::string& error,
+        const std::function<void(const host::PluginInfo&)>& identified = {});
 
     ~LoadedPlugin();
     LoadedPlugin(const LoadedPlugin&) = delete;

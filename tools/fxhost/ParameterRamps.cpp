@@ -15,6 +15,10 @@ std::optional<ParameterRamp> ResolveRamp(const PluginSurvey& survey, const RampT
         return std::nullopt;
     if (warning.empty())
         warning = endWarning;
+    if (first->text) {
+        error = first->name + " holds text; a ramp needs a parameter that holds a number";
+        return std::nullopt;
+    }
     for (const ParameterDescription& parameter : survey.parameters)
         if (parameter.index == first->index && parameter.type == FF_TYPE_OPTION) {
             error = first->name + " is an option parameter; a ramp needs one that holds a number";

@@ -1,5 +1,7 @@
 #include "tools/fxhost/ParameterSettings.h"
 
+#include "tools/fxhost/ParameterKinds.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -8,9 +10,6 @@
 
 namespace fx::fxhost {
 namespace {
-
-constexpr FFUInt32 kTypeBuffer = 12;
-constexpr FFUInt32 kTypeFile = 14;
 
 // Letter case folded and spaces read as underscores, so "motion mode"
 // finds Motion_Mode.
@@ -68,7 +67,7 @@ std::string Shown(float value)
 std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parameter, const std::string& name,
     const std::string& value, std::string& error)
 {
-    ParameterSetting setting{parameter.index, name, 0, {}};
+    ParameterSetting setting{parameter.index, name, 0, {}, std::nullopt};
     const auto chosen = [&](const OptionElement& option) -> std::optional<ParameterSetting> {
         if (!option.value) {
             error = "the plug-in gives no value for option '" + option.label + "' of " + name;
@@ -108,8 +107,10 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
         return std::nullopt;
     }
     const std::string name = parameter->name.value_or(assignment.name);
-    if (parameter->type == FF_TYPE_TEXT || parameter->type == kTypeFile || parameter->type == kTypeBuffer) {
-        error = name + " does not hold a number and cannot be set with --set";
+    if (HoldsText(parameter->type))
+        return ParameterSetting{parameter->index, name, 0, "\"" + assignment.value + "\"", assignment.value};
+    if (parameter->type == kTypeBuffer) {
+        error = name + " is a buffer of numbers a host fills element by element; it cannot be set with --set";
         return std::nullopt;
     }
     if (parameter->type == FF_TYPE_OPTION)
@@ -123,7 +124,7 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
     if (parameter->range && (*number < parameter->range->min || *number > parameter->range->max))
         warning = name + "=" + Shown(*number) + " is outside its range " + Shown(parameter->range->min) + " .. " +
             Shown(parameter->range->max) + "; sent as given";
-    return ParameterSetting{parameter->index, name, *number, Shown(*number)};
+    return ParameterSetting{parameter->index, name, *number, Shown(*number), std::nullopt};
 }
 
 } // namespace fx::fxhost

@@ -21,6 +21,12 @@
 
 namespace fx::fxhost {
 
+namespace {
+
+const std::string kPassLinePrefix = "passes ms:";
+
+} // namespace
+
 const std::array<const char*, kPassGroups> kPassGroupNames{ "stab", "fields", "hist", "pre",
                                                             "state", "main", "blit", "debris" };
 
@@ -37,11 +43,10 @@ std::optional<PassBreakdown> AveragePassLines(const std::string& text, int count
 {
     std::vector<std::array<double, kPassGroups>> found;
     std::istringstream lines(text);
-    const std::string prefix = "passes ms:";
     for (std::string line; std::getline(lines, line);) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
+        if (line.compare(0, kPassLinePrefix.size(), kPassLinePrefix) != 0)
             continue;
-        std::istringstream fields(line.substr(prefix.size()));
+        std::istringstream fields(line.substr(kPassLinePrefix.size()));
         std::array<double, kPassGroups> ms{};
         bool complete = true;
         for (int group = 0; group < kPassGroups && complete; ++group) {
@@ -64,6 +69,16 @@ std::optional<PassBreakdown> AveragePassLines(const std::string& text, int count
     for (double& ms : sum.ms)
         ms /= sum.lines;
     return sum;
+}
+
+std::string OtherThanPassLines(const std::string& text)
+{
+    std::string others;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, kPassLinePrefix.size(), kPassLinePrefix) != 0)
+            others += line + '\n';
+    return others;
 }
 
 StderrCapture::StderrCapture()

@@ -25,6 +25,10 @@ struct PassBreakdown {
 };
 std::optional<PassBreakdown> AveragePassLines(const std::string& text, int count);
 
+// Every line of `text` that is no "passes ms:" line: what else the plug-in
+// said on standard error while it was caught, to be passed on.
+std::string OtherThanPassLines(const std::string& text);
+
 // Sends standard error (the file descriptor, so the plug-in's prints too)
 // into a temporary file until Finish, which gives back what was written.
 class StderrCapture {

@@ -1,5 +1,7 @@
 #include "tools/fxhost/PluginSurvey.h"
 
+#include "tools/fxhost/ParameterKinds.h"
+
 #include <algorithm>
 
 namespace fx::fxhost {
@@ -9,7 +11,6 @@ namespace {
 // count); a host lists no more than this rather than loop for ever.
 constexpr FFUInt32 kMaxParameters = 1024;
 constexpr FFUInt32 kMaxOptions = 1024;
-constexpr FFUInt32 kTypeFile = 14; // like text, its default is a string
 
 ParameterDescription DescribeParameter(const host::HostPlugin& plugin, FFUInt32 index, FFInstanceID instance)
 {
@@ -18,9 +19,12 @@ ParameterDescription DescribeParameter(const host::HostPlugin& plugin, FFUInt32 
     parameter.name = plugin.GetParameterName(index);
     parameter.displayName = plugin.GetParameterDisplayName(index, instance);
     parameter.type = plugin.GetParameterType(index);
-    if (parameter.type != FF_TYPE_TEXT && parameter.type != kTypeFile)
+    if (HoldsText(parameter.type)) {
+        parameter.defaultText = plugin.GetParameterDefaultText(index);
+    } else {
         parameter.defaultValue = plugin.GetParameterDefault(index);
-    parameter.range = plugin.GetParameterRange(index, instance);
+        parameter.range = plugin.GetParameterRange(index, instance);
+    }
     parameter.visibility = plugin.GetParameterVisibility(index, instance);
     if (parameter.type == FF_TYPE_OPTION) {
         const FFUInt32 count = std::min(plugin.GetElementCount(index, instance), kMaxOptions);
@@ -36,7 +40,8 @@ ParameterDescription DescribeParameter(const host::HostPlugin& plugin, FFUInt32 
 
 } // namespace
 
-PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo& info, FFInstanceID instance)
+PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo& info, FFInstanceID instance,
+    const std::function<void(const PluginSurvey&)>& progress)
 {
     PluginSurvey survey;
     survey.info = info;
@@ -48,8 +53,13 @@ PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo
     survey.parameterCountAnswer = plugin.GetParameterCount();
     survey.parameterCountCapped = survey.parameterCountAnswer > kMaxParameters;
     const FFUInt32 count = survey.parameterCountCapped ? 0 : survey.parameterCountAnswer;
-    for (FFUInt32 index = 0; index < count; ++index)
+    if (progress)
+        progress(survey);
+    for (FFUInt32 index = 0; index < count; ++index) {
         survey.parameters.push_back(DescribeParameter(plugin, index, instance));
+        if (progress)
+            progress(survey);
+    }
     return survey;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/HostPlugin.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ struct ParameterDescription {
     std::optional<std::string> name;
     std::optional<std::string> displayName;
     FFUInt32 type = FF_FAIL;
-    std::optional<float> defaultValue; // float kinds only
-    std::optional<RangeStruct> range;
+    std::optional<float> defaultValue;       // number kinds only
+    std::optional<std::string> defaultText;  // text and file kinds only
+    std::optional<RangeStruct> range;        // not asked of text and file kinds
     FFUInt32 visibility = FF_FAIL;
     std::vector<OptionElement> options; // option parameters only
 };
@@ -39,8 +41,10 @@ struct PluginSurvey {
 };
 
 // `instance` may be null; then per-instance questions (display names) are
-// asked without one.
-PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo& info, FFInstanceID instance);
+// asked without one. `progress`, when given, sees the survey so far after
+// the plug-in-wide answers and after each parameter.
+PluginSurvey SurveyPlugin(const host::HostPlugin& plugin, const host::PluginInfo& info, FFInstanceID instance,
+    const std::function<void(const PluginSurvey&)>& progress = {});
 
 // Index of the parameter with exactly this name.
 std::optional<FFUInt32> FindParameter(const PluginSurvey& survey, const std::string& name);

@@ -120,7 +120,12 @@ std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& 
     bool noMp4 = false;
     VerbCommandLine line;
     line.Plugin(options.pluginPath);
-    line.Value("--input", NonEmpty("--input", "a folder or a video file", options.input));
+    line.Repeatable("--input", [&options](const std::string& value, std::string& complaint) {
+        if (value.empty())
+            return Complain("--input", value, "a folder or a video file", complaint);
+        options.inputs.push_back(value);
+        return true;
+    });
     line.Value("--from", Seconds("--from", true, options.fromSeconds));
     line.Value("--duration", Seconds("--duration", false, options.durationSeconds));
     line.Value("--frames", [&options](const std::string& value, std::string& complaint) {
@@ -166,7 +171,7 @@ std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& 
     line.Flag("--wall-clock", options.wallClock);
     if (!line.Parse(arguments, error) || !SettleFormat(options, mp4File, noMp4, error))
         return std::nullopt;
-    if ((options.fromSeconds || options.durationSeconds) && options.input.empty()) {
+    if ((options.fromSeconds || options.durationSeconds) && options.inputs.empty()) {
         error = "--from and --duration pick a section of an --input video file";
         return std::nullopt;
     }

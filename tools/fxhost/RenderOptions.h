@@ -26,11 +26,13 @@ struct RampText {
 
 struct RenderOptions {
     std::string pluginPath;
-    std::string input;              // empty: the synthetic performer; else a folder of PNGs or a video file
-    std::optional<double> fromSeconds;     // section of a video file
+    // Folders of PNGs or video files, one per input of the plug-in in order;
+    // inputs without one get the synthetic performer or backdrop.
+    std::vector<std::string> inputs;
+    std::optional<double> fromSeconds;     // section of every video file
     std::optional<double> durationSeconds;
-    std::optional<int> frames;      // default: 48, or every picture or frame of the input
-    std::optional<FrameSize> size;  // default: 640x360, or the size of the input
+    std::optional<int> frames;      // default: 48, or every picture or frame of the first input
+    std::optional<FrameSize> size;  // default: 640x360, or the size of the first input
     std::optional<double> fps;      // default: 24, or the video file's rate
     std::uint32_t seed = 1;
     float bpm = 120;

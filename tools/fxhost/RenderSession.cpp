@@ -1,5 +1,7 @@
 #include "tools/fxhost/RenderSession.h"
 
+#include "tools/fxhost/RequestWatch.h"
+
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -78,48 +80,72 @@ RenderSession::~RenderSession()
     output_.Reset();
 }
 
-bool RenderSession::RenderFrame(const HostClock& clock, const imageio::RgbaImage& input,
+bool RenderSession::RenderFrame(const HostClock& clock, const std::vector<imageio::RgbaImage>& inputs,
     std::vector<std::uint8_t>& output, FrameTimes& times, std::string& error)
 {
-    if (!ProcessFrame(clock, input, times, error))
+    if (!ProcessFrame(clock, inputs, times, error))
         return false;
     output = ReadOutput();
     return true;
 }
 
-bool RenderSession::ProcessFrame(const HostClock& clock, const imageio::RgbaImage& input, FrameTimes& times,
-    std::string& error)
+namespace {
+
+std::string FrameFailure(FFResult result, std::size_t inputs)
 {
-    if (!input.HasValidSize()) {
-        error = "the input picture has no valid size";
-        return false;
-    }
+    return "the plug-in failed the frame (process request 17 answered " +
+        (result == FF_FAIL ? std::string("FF_FAIL") : std::to_string(result)) + ", given " +
+        (inputs == 0 ? std::string("no input texture") :
+                       std::to_string(inputs) + " input texture" + (inputs == 1 ? "" : "s")) +
+        ")";
+}
+
+} // namespace
+
+bool RenderSession::ProcessFrame(const HostClock& clock, const std::vector<imageio::RgbaImage>& inputs,
+    FrameTimes& times, std::string& error)
+{
     plugin_.SetTime(instance_, clock.seconds);
     plugin_.SetBeatInfo(instance_, clock.bpm, clock.barPhase);
-    const host::GlTexture texture = host::GlTexture::CreateRgba8(input.width, input.height, input.pixels);
-    if (!texture.Valid()) {
-        error = "cannot upload a " + std::to_string(input.width) + "x" + std::to_string(input.height) +
-            " input texture";
-        return false;
+    std::vector<host::GlTexture> textures;
+    std::vector<FFGLTextureStruct> descriptions;
+    for (const imageio::RgbaImage& input : inputs) {
+        if (!input.HasValidSize()) {
+            error = "an input picture has no valid size";
+            return false;
+        }
+        textures.push_back(host::GlTexture::CreateRgba8(input.width, input.height, input.pixels));
+        if (!textures.back().Valid()) {
+            error = "cannot upload a " + std::to_string(input.width) + "x" + std::to_string(input.height) +
+                " input texture";
+            return false;
+        }
+        descriptions.push_back(textures.back().Describe());
     }
+    std::vector<const FFGLTextureStruct*> pointers;
+    for (const FFGLTextureStruct& description : descriptions)
+        pointers.push_back(&description);
     output_.Clear(0, 0, 0, 0);
     output_.Bind();
 
     // The upload and the clear are the host's work: finish them first, so
     // a renderer that defers work to the next flush does not bill them to
     // the plug-in. The second glFinish makes the time cover the plug-in's
-    // GL work, not just its calls.
+    // GL work, not just its calls; a plug-in that hangs the GL is caught there.
     glFinish();
     const auto start = std::chrono::steady_clock::now();
-    timer_.Start();
-    const FFResult result = plugin_.ProcessOpenGl(instance_, texture.Describe(), output_.Fbo());
-    timer_.Stop();
-    glFinish();
+    FFResult result = FF_FAIL;
+    {
+        const WatchedStage work("the GL work of request 17 (PROCESS_OPENGL)");
+        timer_.Start();
+        result = plugin_.ProcessOpenGl(instance_, pointers, output_.Fbo());
+        timer_.Stop();
+        glFinish();
+    }
     times.pluginMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     times.gpuMs = timer_.ElapsedMs();
     if (result != FF_SUCCESS) {
-        error = std::string("the plug-in failed the frame (process request 17 answered ") +
-            (result == FF_FAIL ? "FF_FAIL" : std::to_string(result)) + ")";
+        error = FrameFailure(result, inputs.size());
         return false;
     }
     return true;

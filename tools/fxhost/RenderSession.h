@@ -1,6 +1,7 @@
 // One plug-in instance driven frame by frame the way a host drives it: its
 // own GL context, an output framebuffer of the viewport's size, and per
-// frame the clock, the tempo, an input texture and the process request.
+// frame the clock, the tempo, the input textures (as many as the plug-in
+// takes, none for a source) and the process request.
 #pragma once
 
 #include "tools/fxhost/GpuTimer.h"
@@ -57,14 +58,16 @@ public:
     // that a plug-in shares between its instances are not built again.
     bool Reinstantiate(std::string& error);
 
-    // One host frame. `input` is premultiplied, rows bottom first; `output`
-    // receives the framebuffer as the plug-in left it, premultiplied, rows
-    // bottom first. False with a sentence in `error`.
-    bool RenderFrame(const HostClock& clock, const imageio::RgbaImage& input, std::vector<std::uint8_t>& output,
-        FrameTimes& times, std::string& error);
+    // One host frame. `inputs` are premultiplied, rows bottom first, one
+    // texture each in this order; `output` receives the framebuffer as the
+    // plug-in left it, premultiplied, rows bottom first. False with a
+    // sentence in `error`.
+    bool RenderFrame(const HostClock& clock, const std::vector<imageio::RgbaImage>& inputs,
+        std::vector<std::uint8_t>& output, FrameTimes& times, std::string& error);
 
     // RenderFrame without reading the output back, for when only the time counts.
-    bool ProcessFrame(const HostClock& clock, const imageio::RgbaImage& input, FrameTimes& times, std::string& error);
+    bool ProcessFrame(const HostClock& clock, const std::vector<imageio::RgbaImage>& inputs, FrameTimes& times,
+        std::string& error);
     std::vector<std::uint8_t> ReadOutput() const; // premultiplied, rows bottom first
 
     // The textures and renderbuffers made in the session's context since

@@ -4,6 +4,7 @@
 #include "tools/fxhost/ClipEncoder.h"
 #include "tools/fxhost/HostClockSwitch.h"
 #include "tools/fxhost/InputFrames.h"
+#include "tools/fxhost/InputPlan.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/ParameterRamps.h"
 #include "tools/fxhost/ParameterSettings.h"
@@ -50,51 +51,61 @@ std::string Number(float value)
     return text;
 }
 
-// The input with the clip's size, length and rate, which follow the input
-// unless the options name them.
+// The inputs with the clip's size, length and rate, which follow the first
+// input unless the options name them.
 struct ChosenInput {
-    std::unique_ptr<InputFrames> frames;
+    std::vector<std::unique_ptr<InputFrames>> frames; // the user's, then the synthetic ones the plug-in needs
     FrameSize size;
     int frameCount = 0;
     double fps = kDefaultFps;
 };
 
-int ChooseInput(const Verb& verb, const RenderOptions& options, ChosenInput& chosen)
+// One --input: a folder of PNG files or a video file.
+int OpenInput(const Verb& verb, const RenderOptions& options, const std::string& path, ChosenInput& chosen)
 {
     std::string error;
-    chosen.size = options.size.value_or(kDefaultSize);
-    chosen.frameCount = options.frames.value_or(kDefaultFrames);
-    chosen.fps = options.fps.value_or(kDefaultFps);
-    if (options.input.empty()) {
-        chosen.frames = MakeSyntheticInput(chosen.size, options.seed);
-        return kExitOk;
-    }
+    const bool first = chosen.frames.empty();
     std::error_code failure;
-    if (std::filesystem::is_directory(options.input, failure)) {
+    if (std::filesystem::is_directory(path, failure)) {
         if (options.fromSeconds || options.durationSeconds)
             return UsageError(verb, "--from and --duration pick a section of a video file, not of a folder");
-        std::unique_ptr<PngFolderInput> folder = PngFolderInput::Open(options.input, error);
+        std::unique_ptr<PngFolderInput> folder = PngFolderInput::Open(path, error);
         if (!folder)
             return Failure(verb, error);
-        chosen.size = options.size.value_or(folder->FirstFrameSize());
-        chosen.frameCount = options.frames.value_or(folder->FileCount());
-        chosen.frames = std::move(folder);
+        if (first) {
+            chosen.size = options.size.value_or(folder->FirstFrameSize());
+            chosen.frameCount = options.frames.value_or(folder->FileCount());
+        }
+        chosen.frames.push_back(std::move(folder));
         return kExitOk;
     }
     if (!CanRunHelperPrograms())
         return UsageError(verb, "--input with a video file is Linux-only; this Windows build reads a folder of "
                                 "PNG files");
-    const std::optional<VideoStream> stream = ProbeVideo(options.input, error);
+    const std::optional<VideoStream> stream = ProbeVideo(path, error);
     if (!stream)
         return Failure(verb, error);
     const std::optional<FrameSection> section =
         PickSection(*stream, options.fromSeconds, options.durationSeconds, error);
     if (!section)
         return UsageError(verb, error);
-    chosen.size = options.size.value_or(stream->size);
-    chosen.frameCount = options.frames.value_or(section->count);
-    chosen.fps = options.fps.value_or(stream->fps);
-    chosen.frames = std::make_unique<VideoFileInput>(options.input, *stream, *section);
+    if (first) {
+        chosen.size = options.size.value_or(stream->size);
+        chosen.frameCount = options.frames.value_or(section->count);
+        chosen.fps = options.fps.value_or(stream->fps);
+    }
+    chosen.frames.push_back(std::make_unique<VideoFileInput>(path, *stream, *section));
+    return kExitOk;
+}
+
+int OpenInputs(const Verb& verb, const RenderOptions& options, ChosenInput& chosen)
+{
+    chosen.size = options.size.value_or(kDefaultSize);
+    chosen.frameCount = options.frames.value_or(kDefaultFrames);
+    chosen.fps = options.fps.value_or(kDefaultFps);
+    for (const std::string& path : options.inputs)
+        if (const int result = OpenInput(verb, options, path, chosen); result != kExitOk)
+            return result;
     return kExitOk;
 }
 
@@ -186,15 +197,15 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
     std::string& error)
 {
     const FrameSize size = loop.input.size;
-    imageio::RgbaImage frameIn;
+    std::vector<imageio::RgbaImage> framesIn;
     imageio::RgbaImage frameOut{size.width, size.height, {}};
     for (int frame = 0; frame < loop.input.frameCount; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         const HostClock clock = HostClockAt(frame, loop.input.fps, loop.options.bpm);
         FrameTimes times;
         if (!SendRamps(loop.plugin, session.Instance(), loop.ramps, frame, loop.input.frameCount, error) ||
-            !loop.input.frames->Frame(frame, clock.seconds, frameIn, error) ||
-            !session.RenderFrame(clock, frameIn, frameOut.pixels, times, error) ||
+            !InputPictures(loop.input.frames, frame, clock.seconds, framesIn, error) ||
+            !session.RenderFrame(clock, framesIn, frameOut.pixels, times, error) ||
             (clip && !clip->AddFrame(frameOut.pixels, error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
@@ -220,9 +231,9 @@ int RunRender(const std::vector<std::string>& arguments)
         return UsageError(verb, error);
     const RenderOptions& options = *parsed;
 
-    // The input first: a wrong file should not wait for GL to start.
+    // The inputs first: a wrong file should not wait for GL to start.
     ChosenInput input;
-    if (const int result = ChooseInput(verb, options, input); result != kExitOk)
+    if (const int result = OpenInputs(verb, options, input); result != kExitOk)
         return result;
     ChosenClip clipChoice;
     if (const int result = ChooseClip(verb, options, clipChoice); result != kExitOk)
@@ -233,6 +244,10 @@ int RunRender(const std::vector<std::string>& arguments)
     const std::unique_ptr<LoadedPlugin> loaded = LoadedPlugin::Load(options.pluginPath, error);
     if (!loaded)
         return Failure(verb, error);
+    InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!FitGivenInputs(plan, static_cast<int>(input.frames.size()), error))
+        return UsageError(verb, error);
+    input.frames = CompleteInputs(plan, std::move(input.frames), input.size, options.seed);
 
     // Made only once the plug-in is known to load, so a typo leaves no folder behind.
     std::error_code failure;
@@ -258,8 +273,8 @@ int RunRender(const std::vector<std::string>& arguments)
     if (!options.quiet)
         std::cerr << "fxhost render: " << input.frameCount << " frames, " << SizeText(input.size) << " at "
                   << input.fps << " fps, " << options.bpm << " bpm, "
-                  << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", from "
-                  << input.frames->Description() << '\n';
+                  << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", "
+                  << DescribeInputs(input.frames) << '\n';
     ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), input.frameCount);
     const FrameLoop loop{options, input, ramps, loaded->Plugin()};
     const bool rendered = RenderClip(loop, *session, clip.get(), progress, error);

@@ -39,10 +39,20 @@ std::optional<SheetOptions> ParseSheetOptions(const std::vector<std::string>& ar
     });
     line.Value("--seed", SeedReader("--seed", options.seed));
     line.Repeatable("--set", AssignmentReader("--set", options.assignments));
+    line.Repeatable("--sweep", [&options](const std::string& value, std::string& complaint) {
+        if (value.empty())
+            return Complain("--sweep", value, "a parameter name", complaint);
+        options.swept.push_back(value);
+        return true;
+    });
     line.Flag("--materials", options.materials);
     line.Flag("--quiet", options.quiet);
     if (!line.Parse(arguments, error))
         return std::nullopt;
+    if (options.materials && !options.swept.empty()) {
+        error = "--sweep picks the rows of a parameter sheet; --materials makes the materials sheet instead";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -20,6 +20,7 @@ struct SheetOptions {
     bool materials = false; // one cell per debris material instead of the parameter sweep
     bool quiet = false;
     std::vector<ParameterAssignment> assignments; // applied to every cell before the swept value
+    std::vector<std::string> swept;               // --sweep: the rows, in order; empty: chosen by the sheet
 };
 
 constexpr double kSheetSeconds = 2.0;

@@ -7,15 +7,16 @@
 #include "tools/fxhost/ContactSheet.h"
 #include "tools/fxhost/FastMovement.h"
 #include "tools/fxhost/HostClockSwitch.h"
+#include "tools/fxhost/InputPlan.h"
 #include "tools/fxhost/LoadedPlugin.h"
 #include "tools/fxhost/PluginSurvey.h"
 #include "tools/fxhost/RenderSession.h"
 #include "tools/fxhost/SheetOptions.h"
+#include "tools/fxhost/SheetSweep.h"
 #include "tools/fxhost/Verb.h"
 #include "tools/fxhost/VerbSettings.h"
 
 #include "tools/imageio/PngFile.h"
-#include "tools/imageio/SyntheticPerformer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,46 +29,19 @@
 namespace fx::fxhost {
 namespace {
 
-struct SweptParameter {
-    std::string name;
-    std::vector<float> values;
-};
-
 // The look's main controls. Speed, Particles and Mix are left out: Speed
 // shows only in motion, sparkles are too small to read at cell size, and
 // Mix is a plain cross-fade.
-const std::vector<SweptParameter>& Sweep()
+const std::vector<SweptParameter>& OwnLookSweep()
 {
     static const std::vector<SweptParameter> sweep = {
-        {"Dissolve", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
-        {"Direction", {0.0f, 90.0f, 180.0f, 270.0f}},
-        {"Streak", {0.0f, 0.5f, 1.0f}},
-        {"Scale", {1.0f, 2.5f, 5.0f, 8.0f}},
-        {"Gloss", {0.0f, 0.5f, 1.0f}},
-        {"Volume_3D", {0.0f, 0.5f, 1.0f}},
+        {"Dissolve", {"0", "0.25", "0.5", "0.75", "1"}},
+        {"Direction", {"0", "90", "180", "270"}},
+        {"Streak", {"0", "0.5", "1"}},
+        {"Scale", {"1", "2.5", "5", "8"}},
+        {"Gloss", {"0", "0.5", "1"}},
+        {"Volume_3D", {"0", "0.5", "1"}},
     };
-    return sweep;
-}
-
-// Another effect's sheet: its own ranged controls, those it declares before
-// the framework's first option (Motion_Mode or later), at most six, each at
-// the ends and the middle of its range; and the studio 3D stage when it has
-// one, because that is what an author builds it for.
-std::vector<SweptParameter> OwnSweep(const PluginSurvey& survey)
-{
-    std::vector<SweptParameter> sweep;
-    std::vector<std::pair<std::string, RangeStruct>> picked;
-    for (const ParameterDescription& parameter : survey.parameters) {
-        if (parameter.type == FF_TYPE_OPTION)
-            break;
-        if (parameter.type == FF_TYPE_STANDARD && parameter.name && parameter.range && picked.size() < 6)
-            picked.emplace_back(*parameter.name, *parameter.range);
-    }
-    for (const ParameterDescription& parameter : survey.parameters)
-        if (parameter.name && *parameter.name == "Studio_3D" && parameter.range)
-            picked.emplace_back(*parameter.name, *parameter.range);
-    for (const auto& [name, range] : picked)
-        sweep.push_back({name, {range.min, 0.5f * (range.min + range.max), range.max}});
     return sweep;
 }
 
@@ -86,27 +60,22 @@ constexpr int kMaterialColumns = 5;
 constexpr double kMovementSearchSeconds = 4.0;
 constexpr double kIntoMovementSeconds = 1.0;
 
-std::string ValueText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The frames every cell sees: the warm-up frames one host frame apart,
-// then the cell's own frame at the chosen time.
+// then the cell's own frame at the chosen time, each with a picture for
+// every input the plug-in takes.
 struct CellClip {
     double seconds = 0;
     std::vector<HostClock> clocks;
-    std::vector<imageio::RgbaImage> pictures;
+    std::vector<std::vector<imageio::RgbaImage>> pictures;
 };
 
-CellClip MakeCellClip(const SheetOptions& options, double seconds, int warmupFrames)
+CellClip MakeCellClip(const std::vector<std::unique_ptr<InputFrames>>& inputs, double seconds, int warmupFrames,
+    std::string& error)
 {
     CellClip clip;
     clip.seconds = seconds;
@@ -115,22 +84,24 @@ CellClip MakeCellClip(const SheetOptions& options, double seconds, int warmupFra
         clock.seconds = std::max(0.0, seconds - k / kSheetFps);
         clock.bpm = 120;
         clip.clocks.push_back(clock);
-        clip.pictures.push_back({options.cell.width, options.cell.height,
-            imageio::SyntheticPerformer(options.cell.width, options.cell.height, clock.seconds, options.seed)});
+        clip.pictures.emplace_back();
+        if (!InputPictures(inputs, warmupFrames - k, clock.seconds, clip.pictures.back(), error))
+            return {};
     }
     return clip;
 }
 
-CellClip ClipFor(const SheetOptions& options)
+CellClip ClipFor(const SheetOptions& options, const std::vector<std::unique_ptr<InputFrames>>& inputs,
+    std::string& error)
 {
     if (!options.materials)
-        return MakeCellClip(options, options.seconds.value_or(kSheetSeconds),
-            options.warmupFrames.value_or(kSheetWarmupFrames));
+        return MakeCellClip(inputs, options.seconds.value_or(kSheetSeconds),
+            options.warmupFrames.value_or(kSheetWarmupFrames), error);
     const int intoMovement = static_cast<int>(kIntoMovementSeconds * kSheetFps);
     const double seconds = options.seconds.value_or(
         FastestMovementStart(options.seed, kMovementSearchSeconds, kIntoMovementSeconds, kSheetFps) +
         kIntoMovementSeconds);
-    return MakeCellClip(options, seconds, options.warmupFrames.value_or(intoMovement));
+    return MakeCellClip(inputs, seconds, options.warmupFrames.value_or(intoMovement), error);
 }
 
 // What the sheet shows: rows of cells, each with its settings and caption.
@@ -160,8 +131,8 @@ int PlanSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<Sw
 {
     for (const SweptParameter& parameter : sweep) {
         std::vector<ParameterAssignment> assignments;
-        for (const float value : parameter.values)
-            assignments.push_back({parameter.name, ValueText(value)});
+        for (const std::string& value : parameter.values)
+            assignments.push_back({parameter.name, value});
         std::vector<ParameterSetting> settings;
         if (const int result = Resolve(verb, survey, assignments, settings); result != kExitOk)
             return result;
@@ -187,6 +158,35 @@ int PlanMaterials(const Verb& verb, const PluginSurvey& survey, std::vector<Shee
         }
         row.name = row.cells.front().caption + " .. " + row.cells.back().caption;
         rows.push_back(row);
+    }
+    return kExitOk;
+}
+
+// The rows: --sweep's, else the look's own when the plug-in has its
+// controls, else the plug-in's own sweepable parameters.
+int ChooseSweep(const Verb& verb, const SheetOptions& options, const PluginSurvey& survey,
+    std::vector<SweptParameter>& sweep)
+{
+    if (!options.swept.empty()) {
+        std::string error;
+        return ChosenSweep(survey, options.swept, sweep, error) ? kExitOk : UsageError(verb, error);
+    }
+    const bool ownLook = std::all_of(OwnLookSweep().begin(), OwnLookSweep().end(),
+        [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
+    if (ownLook) {
+        sweep = OwnLookSweep();
+        return kExitOk;
+    }
+    std::vector<std::string> leftOut;
+    sweep = DefaultSweep(survey, leftOut);
+    if (sweep.empty())
+        return Failure(verb, "the plug-in has no parameter to sweep (none with a range, no option, no switch)");
+    if (!leftOut.empty() && !options.quiet) {
+        std::string names;
+        for (const std::string& name : leftOut)
+            names += (names.empty() ? "" : ", ") + name;
+        std::cerr << "fxhost sheet: " << leftOut.size() << " more not swept (" << names
+                  << "); name the rows with --sweep NAME\n";
     }
     return kExitOk;
 }
@@ -230,22 +230,25 @@ int RunSheet(const std::vector<std::string>& arguments)
     if (options.materials) {
         planned = PlanMaterials(verb, survey, rows);
     } else {
-        // The look's own sweep when the plug-in has its controls, else the plug-in's.
-        const bool ownLook = std::all_of(Sweep().begin(), Sweep().end(),
-            [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
-        const std::vector<SweptParameter> sweep = ownLook ? Sweep() : OwnSweep(survey);
-        if (sweep.empty())
-            return Failure(verb, "the plug-in has no ranged parameter to sweep");
+        std::vector<SweptParameter> sweep;
+        if (const int result = ChooseSweep(verb, options, survey, sweep); result != kExitOk)
+            return result;
         planned = PlanSweep(verb, survey, sweep, rows);
     }
     if (const int result = planned; result != kExitOk)
         return result;
+    const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, options.cell, options.seed);
+    if (!options.quiet)
+        std::cerr << "fxhost sheet: every cell " << DescribeInputs(inputs) << '\n';
 
     std::size_t columns = 0;
     for (const SheetRow& row : rows)
         columns = std::max(columns, row.cells.size());
     ContactSheet sheet(LayoutSheet(static_cast<int>(rows.size()), static_cast<int>(columns), options.cell));
-    const CellClip clip = ClipFor(options);
+    const CellClip clip = ClipFor(options, inputs, error);
+    if (clip.clocks.empty())
+        return Failure(verb, error);
     std::vector<std::uint8_t> picture;
     bool firstCell = true;
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -283,7 +286,7 @@ int RunSheet(const std::vector<std::string>& arguments)
         std::snprintf(took, sizeof took, "%.1f s", SecondsSince(start));
         std::cout << "Wrote " << options.outFile << " (" << sheet.Image().width << "x" << sheet.Image().height
                   << ": " << rows.size() << " rows, cells of " << SizeText(options.cell) << " at "
-                  << ValueText(static_cast<float>(clip.seconds)) << " s) in " << took << '\n';
+                  << NumberText(static_cast<float>(clip.seconds)) << " s) in " << took << '\n';
     }
     return std::cout.good() ? kExitOk : kExitFailure;
 }

@@ -21,7 +21,11 @@ struct Verb {
     const char* summary;   // one line for the overview
     const char* details;   // shown by "fxhost VERB --help"
     int (*run)(const std::vector<std::string>& arguments);
+    bool drivesPlugin;     // runs under the plug-in guard (PluginGuard.h)
 };
+
+// The option that runs a verb without the plug-in guard, for a debugger.
+constexpr const char* kInProcessOption = "--in-process";
 
 const std::vector<Verb>& AllVerbs();
 const Verb* FindVerb(const std::string& name);

@@ -1,5 +1,8 @@
 #include "tools/fxhost/VerbCommandLine.h"
 
+#include "tools/fxhost/RequestWatch.h"
+#include "tools/fxhost/Verb.h"
+
 #include <CLI/CLI.hpp>
 
 namespace fx::fxhost {
@@ -18,6 +21,14 @@ void VerbCommandLine::Plugin(std::string& path)
 {
     plugin_ = &path;
     app_->add_option("PLUGIN", path)->required();
+    Value("--timeout", [](const std::string& value, std::string& error) {
+        const auto seconds = RealNumber(value);
+        if (!seconds || *seconds < 0 || *seconds > 1e6)
+            return Complain("--timeout", value, "seconds from 0 (no limit) to 1000000", error);
+        RequestWatch::Instance().SetTimeLimit(*seconds);
+        return true;
+    });
+    Flag(kInProcessOption, inProcess_);
 }
 
 void VerbCommandLine::Paths(std::vector<std::string>& paths, std::size_t count, const std::string& missing)

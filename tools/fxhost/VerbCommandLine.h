@@ -28,7 +28,8 @@ public:
     // A reader stores the value and answers true, or sets the complaint.
     using Reader = std::function<bool(const std::string& value, std::string& error)>;
 
-    // The plug-in library: one, and required.
+    // The plug-in library: one, and required. With it come the options of
+    // the plug-in guard: --timeout SECONDS and --in-process.
     void Plugin(std::string& path);
     // `count` positional paths (compare's two pictures).
     void Paths(std::vector<std::string>& paths, std::size_t count, const std::string& missing);
@@ -44,6 +45,7 @@ private:
     std::string missingPaths_ = "no plug-in given";
     std::string pathNoun_ = "plug-in";
     std::string* plugin_ = nullptr;
+    bool inProcess_ = false; // main has read it already
 };
 
 // Readers for the values several verbs take.

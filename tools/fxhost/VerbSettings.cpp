@@ -25,7 +25,9 @@ int SendSettings(const Verb& verb, const host::HostPlugin& plugin, FFInstanceID 
     const std::vector<ParameterSetting>& settings, bool quiet)
 {
     for (const ParameterSetting& setting : settings) {
-        if (plugin.SetParameter(instance, setting.index, setting.value) != FF_SUCCESS)
+        const FFResult result = setting.text ? plugin.SetParameterText(instance, setting.index, *setting.text)
+                                             : plugin.SetParameter(instance, setting.index, setting.value);
+        if (result != FF_SUCCESS)
             return Failure(verb, "the plug-in refused " + setting.name + " = " + setting.shown + " (request 8 failed)");
         if (!quiet)
             std::cerr << "fxhost " << verb.name << ": " << setting.name << " = " << setting.shown << '\n';

@@ -9,6 +9,12 @@
 #define FX_LINUX_ONLY ""
 #endif
 
+// Said in the help of every verb that runs the plug-in under the guard.
+#define FX_GUARD_HELP \
+    "\n" \
+    "Guard (see fxhost --help): --timeout S limits one request to S seconds (default\n" \
+    "120, 0 none); --in-process runs the plug-in without the guard.\n"
+
 namespace fx::fxhost {
 
 const std::vector<Verb>& AllVerbs()
@@ -19,18 +25,24 @@ const std::vector<Verb>& AllVerbs()
             "name, display name, type, default, range and options, as a host does when it\n"
             "scans a plug-in. Display names are asked of a live instance, which needs an\n"
             "OpenGL 4.1 context; with --no-gl (or when no context can be made) they are\n"
-            "asked without one.\n",
-            RunInfo},
-        {"render", "PLUGIN [--input DIR|FILE] [--frames N] [--size WxH] [--set NAME=VALUE]... [--ramp NAME=A:B]... [OPTIONS]",
+            "asked without one. A '-' stands for no answer: no display name (a host shows\n"
+            "the name then), no range for text and file parameters. Text defaults are quoted.\n"
+            "If the plug-in crashes or hangs, what was read up to then is still printed.\n"
+            FX_GUARD_HELP,
+            RunInfo, true},
+        {"render", "PLUGIN [--input DIR|FILE]... [--frames N] [--size WxH] [--set NAME=VALUE]... [--ramp NAME=A:B]... [OPTIONS]",
             "render a clip through the plug-in as a host would and save it as PNG frames and a clip",
             "Drives one instance of PLUGIN frame by frame in a headless OpenGL 4.1 context:\n"
             "each frame sets the time (frame / fps) and the tempo with the bar phase,\n"
-            "uploads the input picture as a premultiplied texture, binds the output\n"
+            "uploads the input pictures as premultiplied textures, binds the output\n"
             "framebuffer and makes the process request, then reads the result back.\n"
             "\n"
-            "Input (without --input: a synthetic keyed dancer over transparency):\n"
+            "Inputs, as many as the plug-in declares (an effect one, a mixer two, a source\n"
+            "none). --input fills them in order; the rest get a synthetic keyed dancer over\n"
+            "transparency (input 1) and a synthetic backdrop of drifting colour bands (2):\n"
             "  --input DIR       the .png files of DIR in name order (RGB or RGBA, straight\n"
-            "                    alpha); a clip longer than the folder starts over.\n"
+            "                    alpha); a clip longer than the folder starts over. Give it\n"
+            "                    once per input (twice for a mixer).\n"
             "  --input FILE      a video file (MP4, MOV, WebM, MKV), decoded by ffmpeg with\n"
             "                    its alpha where the codec has one (ProRes 4444, PNG or\n"
             "                    QuickTime Animation in MOV, VP9 with alpha in WebM); size,\n"
@@ -42,19 +54,21 @@ const std::vector<Verb>& AllVerbs()
             "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
             "\n"
             "Clip:\n"
-            "  --frames N        frames to render (default 48, or the input's)\n"
-            "  --size WxH        output viewport (default 640x360, or the input's)\n"
+            "  --frames N        frames to render (default 48, or the first input's)\n"
+            "  --size WxH        output viewport (default 640x360, or the first input's)\n"
             "  --fps F           frames per second of the host clock (default 24, or the\n"
             "                    video file's)\n"
             "  --bpm B           tempo sent with the beat information (default 120)\n"
             "  --set NAME=VALUE  set a parameter before the first frame; repeatable. NAME is\n"
             "                    the declared or the display name (Volume_3D, \"Volume 3D\"),\n"
-            "                    VALUE a number, or an option's label (Render_Scale=50%).\n"
+            "                    VALUE a number, an option's label (Render_Scale=50%), or the\n"
+            "                    text of a text or file parameter.\n"
             "  --ramp NAME=A:B   move a number parameter in a straight line from A at the\n"
             "                    first frame to B at the last (Dissolve=0:1); repeatable\n"
-            "  --wall-clock      leave FX_DEMO_CLOCK unset, so the effect runs on its own\n"
-            "                    wall clock; by default it is set for the plug-in and the\n"
-            "                    effect follows the host time above\n"
+            "  --wall-clock      leave FX_DEMO_CLOCK unset, so an effect on the FXBase\n"
+            "                    framework runs on its own wall clock; by default it is set\n"
+            "                    and such an effect follows the host time above (other\n"
+            "                    plug-ins ignore it)\n"
             "\n"
             "Output:\n"
             "  --out DIR         folder for frame_0001.png ... (default out/render); PNGs\n"
@@ -72,21 +86,32 @@ const std::vector<Verb>& AllVerbs()
             "\n"
             "A clip appears under its name only once ffmpeg has finished it; a failed\n"
             "render leaves none. Progress goes to stderr: one updating line on a terminal,\n"
-            "a line per tenth of the clip otherwise.\n",
-            RunRender},
-        {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [OPTIONS]",
-            "render a contact sheet: the main parameters swept over a few values each, or the materials",
-            "Renders one picture that shows what the main parameters do. Each row sweeps one\n"
-            "parameter with the others at their defaults:\n"
+            "a line per tenth of the clip otherwise; its first line says what each input is.\n"
+            FX_GUARD_HELP,
+            RunRender, true},
+        {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [--sweep NAME]... [OPTIONS]",
+            "render a contact sheet: the parameters swept over a few values each, or the materials",
+            "Renders one picture that shows what the parameters do. Each row sweeps one\n"
+            "parameter with the others at their defaults: a parameter with a range\n"
+            "(standard, red, green, blue, hue, saturation, brightness, alpha, integer, x or\n"
+            "y position) at its two ends and its middle (a hue at five points round its\n"
+            "circle, a short integer range at every step), a switch off and on, an option\n"
+            "at each label (at most 8). Rows are the plug-in's visible parameters in order,\n"
+            "at most 12, or those named with --sweep; text, file, event and buffer\n"
+            "parameters have nothing to sweep. A plug-in on the FXBase framework shows its\n"
+            "effect's parameters and Studio_3D, not the framework's own; Vyr Vexlorimar\n"
+            "shows its main controls:\n"
             "\n"
             "  Dissolve 0, 0.25, 0.5, 0.75, 1     Direction 0, 90, 180, 270\n"
             "  Streak 0, 0.5, 1                   Scale 1, 2.5, 5, 8\n"
             "  Gloss 0, 0.5, 1                    Volume_3D 0, 0.5, 1\n"
             "\n"
-            "Every cell is the synthetic dancer at the same host time, rendered by a fresh\n"
-            "instance after the same warm-up frames (so the plug-in's analysis of earlier\n"
-            "frames has settled) and composed over a dark checkerboard, with its setting\n"
-            "written below it. The plug-in follows the host clock (FX_DEMO_CLOCK is set).\n"
+            "Every cell is the same host time, rendered by a fresh instance after the same\n"
+            "warm-up frames (so the plug-in's analysis of earlier frames has settled) from\n"
+            "the synthetic inputs the plug-in takes (the dancer, for a mixer also the\n"
+            "backdrop, for a source none), composed over a dark checkerboard, with its\n"
+            "setting written below it. FX_DEMO_CLOCK is set, so an effect on the FXBase\n"
+            "framework follows the host clock.\n"
             "\n"
             "With --materials, one cell per debris material (Fragment, Solid, Leaf Paper,\n"
             "Water, Viscous, Gas Fire, Light, Sparks, Sand Dust, Digital; 5 to a row) with\n"
@@ -103,14 +128,19 @@ const std::vector<Verb>& AllVerbs()
             "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
             "  --set NAME=VALUE  a setting for every cell, made before the swept one;\n"
             "                    repeatable, as for render\n"
+            "  --sweep NAME      a row for this parameter; repeatable, in order (default:\n"
+            "                    the rows described above)\n"
             "  --quiet           errors only\n"
             "\n"
-            "Layout: 5 cells wide, one row per parameter; cells 4 pixels apart, each with a\n"
-            "caption strip below it 11 pixels high (22 from a cell width of 160 up).\n",
-            RunSheet},
+            "Layout: as wide as the longest row, one row per parameter; cells 4 pixels\n"
+            "apart, each with a caption strip below it 11 pixels high (22 from a cell width\n"
+            "of 160 up).\n"
+            FX_GUARD_HELP,
+            RunSheet, true},
         {"bench", "PLUGIN [--sizes WxH,...] [--frames N] [--warmup K] [--set NAME=VALUE]... [--passes]",
             "time the process request at a few output sizes",
-            "Renders the synthetic dancer at each size (default 1280x720,1920x1080,\n"
+            "Renders the synthetic inputs the plug-in takes (the dancer; for a mixer also\n"
+            "the backdrop; for a source none) at each size (default 1280x720,1920x1080,\n"
             "3840x2160,7680x4320) in a fresh instance: K warm-up frames (default 3), then N\n"
             "timed frames (default 10) on a 60 fps host clock. Per size it prints the time\n"
             "of the process request as median, middle half and min .. max, measured as wall\n"
@@ -129,28 +159,34 @@ const std::vector<Verb>& AllVerbs()
             "  --warmup K        untimed frames before them\n"
             "  --seed S          picks the synthetic dancer (default 1)\n"
             "  --set NAME=VALUE  a setting for every size; repeatable, as for render\n"
-            "  --passes          also the plug-in's GPU time per group of passes: sets\n"
-            "                    FX_PASS_TIMES before loading it and averages the lines it\n"
-            "                    prints every 30 frames; timed frames become whole 30s\n"
+            "  --passes          also the plug-in's GPU time per group of passes, for a\n"
+            "                    plug-in on the FXBase framework: sets FX_PASS_TIMES before\n"
+            "                    loading it and averages the lines it prints every 30\n"
+            "                    frames; timed frames become whole 30s. Other plug-ins print\n"
+            "                    none, and the output says so.\n"
             "\n"
-            "Progress goes to stderr, the tables to stdout.\n",
-            RunBench},
+            "Progress goes to stderr, the tables to stdout.\n"
+            FX_GUARD_HELP,
+            RunBench, true},
         {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S]",
             "play two instances in one context, remove and add them again; check they always draw alike",
-            "Plays a host whose user puts the effect on two layers in one OpenGL 4.1\n"
-            "context, plays F frames (default 4) of the synthetic dancer through both, one\n"
-            "layer after the other as a host renders them, and then removes both layers;\n"
-            "N times over (default 3). The plug-in follows the host clock (FX_DEMO_CLOCK\n"
-            "is set), so for the same frame every layer of every cycle must draw exactly\n"
-            "the same picture: a difference means one instance saw another's state, or a\n"
-            "new instance inherited an old one's. Fails on the first refused request or\n"
-            "the first difference, and when nothing at all is drawn.\n"
+            "Plays a host whose user puts the plug-in on two layers in one OpenGL 4.1\n"
+            "context, plays F frames (default 4) of the synthetic inputs it takes through\n"
+            "both, one layer after the other as a host renders them, and then removes both\n"
+            "layers; N times over (default 3). For the same frame every layer of every\n"
+            "cycle must draw exactly the same picture: a difference means one instance saw\n"
+            "another's state, or a new instance inherited an old one's (FX_DEMO_CLOCK is\n"
+            "set, so an effect on the FXBase framework follows the host clock; a plug-in\n"
+            "that runs on its own wall clock may differ for that reason). Fails on the\n"
+            "first refused request or the first difference. A plug-in that draws nothing\n"
+            "passes, as render accepts it, and the output says so.\n"
             "\n"
             "  --cycles N        add-play-remove cycles (default 3)\n"
             "  --frames F        frames per cycle (default 4)\n"
             "  --size WxH        output viewport (default 160x90)\n"
-            "  --seed S          picks the synthetic dancer (default 1)\n",
-            RunLifecycle},
+            "  --seed S          picks the synthetic dancer (default 1)\n"
+            FX_GUARD_HELP,
+            RunLifecycle, true},
         {"compare", "A B [--tolerance N]",
             "compare two PNG pictures, or the PNG files of two folders by name, pixel by pixel",
             "Reads both pictures, premultiplies their colour by alpha (as a host's\n"
@@ -164,7 +200,7 @@ const std::vector<Verb>& AllVerbs()
             "Exit code 0 when every picture is the same within the tolerance, 1 when one\n"
             "differs or cannot be read, 2 for a bad command line. Builds without libpng\n"
             "(the Windows one) write PNG files but read none, so compare on Linux.\n",
-            RunCompare},
+            RunCompare, false},
     };
     return verbs;
 }
@@ -188,7 +224,15 @@ void PrintOverview(std::ostream& out)
     for (const Verb& verb : AllVerbs())
         out << "  fxhost " << verb.name << ' ' << verb.arguments << "\n      " << verb.summary << '\n';
     out << "\n"
-           "Exit codes: 0 success, 1 the plug-in or the system failed, 2 bad command line.\n";
+           "Exit codes: 0 success, 1 the plug-in or the system failed, 2 bad command line.\n"
+           "\n"
+           "Every verb but compare runs the plug-in under a guard: a plug-in that crashes,\n"
+           "ends the process or hangs in a request ends the verb with exit code 1 and a\n"
+           "message naming the request. Its options, for each of those verbs:\n"
+           "  --timeout S       the longest one request may take, in seconds (default 120;\n"
+           "                    0: no limit)\n"
+           "  --in-process      no guard: the plug-in runs in fxhost's own process (for a\n"
+           "                    debugger)\n";
 }
 
 void PrintVerbHelp(std::ostream& out, const Verb& verb)

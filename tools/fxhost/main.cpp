@@ -1,6 +1,9 @@
 // fxhost: command-line FFGL host. Picks the verb and hands it the rest of
 // the command line.
+#include "tools/fxhost/PluginGuard.h"
 #include "tools/fxhost/Verb.h"
+
+#include <algorithm>
 
 #include <exception>
 #include <iostream>
@@ -48,6 +51,10 @@ int main(int argc, char** argv)
         }
     }
     try {
+        // The verb's own parser accepts the option too; only the choice is made here.
+        const bool inProcess = std::find(rest.begin(), rest.end(), kInProcessOption) != rest.end();
+        if (verb->drivesPlugin && !inProcess)
+            return RunGuarded(*verb, rest);
         return verb->run(rest);
     } catch (const std::exception& error) {
         return Failure(*verb, std::string("unexpected error: ") + error.what());

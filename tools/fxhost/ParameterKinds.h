@@ -1,0 +1,46 @@
+// The parameter types of the FFGL 2 ABI that ffgl/FFGLTypes.h leaves out,
+// and what the tool does with each kind: which hold text rather than a
+// number, which hold a number within a range.
+#pragma once
+
+#include "ffgl/FFGLTypes.h"
+
+namespace fx::fxhost {
+
+constexpr FFUInt32 kTypeRed = 2;
+constexpr FFUInt32 kTypeGreen = 3;
+constexpr FFUInt32 kTypeBlue = 4;
+constexpr FFUInt32 kTypeXPosition = 5;
+constexpr FFUInt32 kTypeYPosition = 6;
+constexpr FFUInt32 kTypeBuffer = 12;
+constexpr FFUInt32 kTypeInteger = 13;
+constexpr FFUInt32 kTypeFile = 14;
+constexpr FFUInt32 kTypeHue = 200;
+constexpr FFUInt32 kTypeSaturation = 201;
+constexpr FFUInt32 kTypeBrightness = 202;
+constexpr FFUInt32 kTypeAlpha = 203;
+
+// Text and file parameters: their default and value travel as text.
+inline bool HoldsText(FFUInt32 type) { return type == FF_TYPE_TEXT || type == kTypeFile; }
+
+// A number anywhere in a range, 0 .. 1 unless the plug-in says otherwise:
+// the kinds a contact sheet sweeps from one end to the other.
+inline bool HoldsRangedNumber(FFUInt32 type)
+{
+    switch (type) {
+    case FF_TYPE_STANDARD:
+    case kTypeRed:
+    case kTypeGreen:
+    case kTypeBlue:
+    case kTypeXPosition:
+    case kTypeYPosition:
+    case kTypeInteger:
+    case kTypeHue:
+    case kTypeSaturation:
+    case kTypeBrightness:
+    case kTypeAlpha: return true;
+    default: return false;
+    }
+}
+
+} // namespace fx::fxhost

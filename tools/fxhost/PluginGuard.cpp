@@ -1,0 +1,63 @@
+#include "tools/fxhost/PluginGuard.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace fx::fxhost {
+namespace {
+
+std::string Seconds(std::uint32_t milliseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", milliseconds / 1000.0);
+    return text;
+}
+
+std::string CrashDetail(const WatchRecord& record)
+{
+    // Only a segmentation fault has an address that says something.
+    if (record.signal.load() != SIGSEGV || record.faultAddress.load() != 0)
+        return {};
+    std::string detail = " at address 0, a null pointer";
+    if (record.glLoaderNeverLoaded.load())
+        detail += std::string(".\nThe plug-in calls GL through the shared ") + record.glLoaderName +
+            ", whose entry points it never loaded: they are still null. A host loads only its own; load them "
+            "in the plug-in (glewInit) with the host's context current, during INSTANTIATE_GL";
+    return detail;
+}
+
+} // namespace
+
+std::string DescribeWorkEnd(const WatchRecord& record, const WorkEnd& end)
+{
+    const bool underWay = record.depth.load(std::memory_order_acquire) > 0;
+    const std::string current = record.current;
+    switch (end.kind) {
+    case WorkEnd::Kind::TimedOut:
+        return current + " did not finish within " + Seconds(record.limitMs.load()) +
+            ": the plug-in hangs there, and was stopped (--timeout SECONDS sets the limit, 0 none)";
+    case WorkEnd::Kind::Crashed:
+        if (underWay)
+            return "the plug-in crashed in " + current + ": " + end.crash + CrashDetail(record);
+        return "the process died of " + end.crash + " outside any request to the plug-in (" +
+            (current.empty() ? std::string("before the first one") : "after " + current) + ")";
+    case WorkEnd::Kind::Exited:
+        if (underWay)
+            return "the plug-in ended the process in " + current + " (exit code " + std::to_string(end.exitCode) + ")";
+        return {};
+    }
+    return {};
+}
+
+int ReportWorkEnd(const Verb& verb, const WatchRecord& record, const std::string& message)
+{
+    const std::uint32_t partial = record.partialLength.load(std::memory_order_acquire);
+    if (partial > 0) {
+        std::cout.write(record.partial, static_cast<std::streamsize>(partial));
+        std::cout.flush();
+    }
+    return Failure(verb, message);
+}
+
+} // namespace fx::fxhost
