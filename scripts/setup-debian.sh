@@ -11,7 +11,8 @@ packages=(
   build-essential cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # header-only libraries of the host tool, used by the Linux and the mingw
-  # build alike: stb_image_write (PNG without libpng) and CLI11 (command lines)
+  # build alike: stb_image and stb_image_write (PNG without libpng) and CLI11
+  # (command lines)
   libstb-dev libcli11-dev
   # OpenGL through GLEW, EGL and Mesa's software rasteriser (llvmpipe)
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
