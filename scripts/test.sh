@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: prepares the machine, builds and tests the
-# Linux tree, cross-builds and checks the Windows DLL, then builds a second
-# Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
+# Linux tree, cross-builds and checks the Windows DLL, packs and checks the
+# release archives (scripts/package.sh), then builds a second Linux tree with
+# AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
 # Exits non-zero at the first failure and names the step.
@@ -26,6 +27,7 @@ done
 step "test Linux" ctest --preset linux
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
+step "release archives, built and checked (dist/)" bash scripts/package.sh
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
 # stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind
