@@ -36,3 +36,9 @@ set(mingwStaticRuntime "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${mingwStaticRuntime}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${mingwStaticRuntime}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${mingwStaticRuntime}")
+
+# What a Release build makes is what ships: without the symbol table, which
+# only doubles a DLL's size (a Release build has no debugging information).
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

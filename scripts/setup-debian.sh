@@ -11,15 +11,19 @@ packages=(
   build-essential cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # header-only libraries of the host tool, used by the Linux and the mingw
-  # build alike: stb_image_write (PNG without libpng) and CLI11 (command lines)
+  # build alike: stb_image and stb_image_write (PNG without libpng) and CLI11
+  # (command lines)
   libstb-dev libcli11-dev
   # OpenGL through GLEW, EGL and Mesa's software rasteriser (llvmpipe)
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   # shader validation
   glslang-tools
-  # Windows cross-build; the posix thread model gives std::mutex and friends
+  # Windows cross-build; the posix thread model gives std::mutex and friends.
+  # Its windres also reads the DLLs' version resources back for the checks.
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 mingw-w64-tools
+  # the release archives (scripts/package.sh, scripts/check-package.sh)
+  zip unzip
   # the Windows host tool under 64-bit Wine, on a virtual X display
   wine wine64 xvfb
   # `apt-get source` for GLEW's source

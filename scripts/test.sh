@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: prepares the machine, builds and tests the
-# Linux tree, cross-builds and checks the Windows DLL, then builds a second
+# Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
+# and builds and drives it, cross-builds and checks the Windows DLL, packs
+# and checks the release archives (scripts/package.sh), then builds a second
 # Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
@@ -24,8 +26,11 @@ for so in build/linux/examples/*/Vyr*.so; do
   step "check example plug-in exports ($(basename "$so"))" bash scripts/check-so.sh "$so"
 done
 step "test Linux" ctest --preset linux
+step "a new effect from scripts/new-effect.sh, built and driven (build/new-effect-test)" \
+  bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
+step "release archives, built and checked (dist/)" bash scripts/package.sh
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
 # stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind

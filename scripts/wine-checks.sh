@@ -7,6 +7,9 @@
 #  - render: a short clip of the synthetic dancer gives the same frames as
 #    the Linux library's (both run on Mesa's llvmpipe, so within a step or two);
 #  - lifecycle: two instances in one context, added and removed three times;
+#  - render --input: a folder of PNG frames, read by stb_image in the Windows
+#    tool and by libpng in the Linux one, gives the same frames; a file in
+#    it that is no PNG stops the render with a message naming it;
 #  - files that are no plug-in are refused with a message, not a crash;
 #  - a plug-in that crashes or hangs in a request (the test suite's
 #    misbehaving fixture, compiled here for Windows) ends the tool with exit
@@ -103,6 +106,31 @@ checkRender() {
   fi
 }
 
+# PNG frames with alpha as input: three frames of the Linux render at the
+# clip's size, the last one made unreadable for the refusal.
+pngInputArguments=(--frames 3 --fps 24 --no-mp4 --quiet)
+
+checkPngInput() {
+  local input="$work/png-input" broken="$work/png-input-broken" status=0
+  "$linuxHost" render "$linuxPlugin" "${clipArguments[@]}" --frames 3 --out "$input" </dev/null || return 1
+  "$linuxHost" render "$linuxPlugin" --input "$input" "${pngInputArguments[@]}" --out "$work/from-png-linux" \
+    </dev/null || return 1
+  wineRun 300 "$windowsHost" render "$(windowsPath "$windowsPlugin")" --input "$(windowsPath "$input")" \
+    "${pngInputArguments[@]}" --out "$(windowsPath "$work/from-png-windows")" || return 1
+  "$linuxHost" compare "$work/from-png-linux" "$work/from-png-windows" --tolerance "$frameTolerance" </dev/null ||
+    return 1
+
+  cp -r "$input" "$broken"
+  printf 'not a picture\n' >"$broken/frame_0003.png"
+  wineRun 120 "$windowsHost" render "$(windowsPath "$windowsPlugin")" --input "$(windowsPath "$broken")" \
+    "${pngInputArguments[@]}" --out "$(windowsPath "$work/from-broken")" 2>"$work/broken.txt" >/dev/null || status=$?
+  sed 's/^/  /' "$work/broken.txt"
+  if ((status != 1)) || ! grep -qF 'frame_0003.png' "$work/broken.txt"; then
+    say "expected exit code 1 and a message naming frame_0003.png, got exit code $status"
+    return 1
+  fi
+}
+
 checkLifecycle() {
   wineRun 300 "$windowsHost" lifecycle "$(windowsPath "$windowsPlugin")" --cycles 3 --frames 4 --size 128x72
 }
@@ -174,6 +202,7 @@ start=$SECONDS
 wineSessionStart
 runCheck "info under Wine equals info on Linux" checkInfo
 runCheck "Wine frames match Linux frames within $frameTolerance" checkRender
+runCheck "PNG folders as input: the same frames as on Linux, a broken file refused" checkPngInput
 runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
 runCheck "a plug-in that crashes or hangs in a request is reported by name" checkGuard

@@ -1,13 +1,16 @@
-// The echo example's identity and factory, registered while the library loads.
+// The echo example's factory, registered while the library loads, with the
+// identity its CMakeLists.txt gives (PluginIdentity.h).
 #include "examples/echo/TESK_Echo.h"
 #include "ffgl/PluginFactory.h"
 #include "ffgl/PluginInfo.h"
 
+#include "PluginIdentity.h"
+
 namespace {
 
-const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Echo>, "QX41", "Vyr Echo",
+const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Echo>, fx::identity::kUniqueId, fx::identity::kName,
                                   2, 1,  // FFGL API version
-                                  1, 0,  // plug-in version
-                                  FF_EFFECT, "Echoes of the performer from a frame history", "");
+                                  fx::identity::kMajorVersion, fx::identity::kMinorVersion,
+                                  FF_EFFECT, fx::identity::kDescription, "");
 
 } // namespace

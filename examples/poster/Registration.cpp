@@ -1,13 +1,16 @@
-// The poster example's identity and factory, registered while the library loads.
+// The poster example's factory, registered while the library loads, with the
+// identity its CMakeLists.txt gives (PluginIdentity.h).
 #include "examples/poster/TESK_Poster.h"
 #include "ffgl/PluginFactory.h"
 #include "ffgl/PluginInfo.h"
 
+#include "PluginIdentity.h"
+
 namespace {
 
-const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Poster>, "QX43", "Vyr Poster",
+const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Poster>, fx::identity::kUniqueId, fx::identity::kName,
                                   2, 1,  // FFGL API version
-                                  1, 0,  // plug-in version
-                                  FF_EFFECT, "Poster colours lit as a 3D body by the studio 3D stage", "");
+                                  fx::identity::kMajorVersion, fx::identity::kMinorVersion,
+                                  FF_EFFECT, fx::identity::kDescription, "");
 
 } // namespace

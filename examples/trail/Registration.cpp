@@ -1,13 +1,16 @@
-// The trail example's identity and factory, registered while the library loads.
+// The trail example's factory, registered while the library loads, with the
+// identity its CMakeLists.txt gives (PluginIdentity.h).
 #include "examples/trail/TESK_Trail.h"
 #include "ffgl/PluginFactory.h"
 #include "ffgl/PluginInfo.h"
 
+#include "PluginIdentity.h"
+
 namespace {
 
-const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Trail>, "QX42", "Vyr Trail",
+const CFFGLPluginInfo kPluginInfo(ffgl::CreateInstance<TESK_Trail>, fx::identity::kUniqueId, fx::identity::kName,
                                   2, 1,  // FFGL API version
-                                  1, 0,  // plug-in version
-                                  FF_EFFECT, "A glowing smoke trail kept in state passes", "");
+                                  fx::identity::kMajorVersion, fx::identity::kMinorVersion,
+                                  FF_EFFECT, fx::identity::kDescription, "");
 
 } // namespace

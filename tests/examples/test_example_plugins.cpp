@@ -1,12 +1,15 @@
-// The example plug-ins as a host sees them: each loaded through plugMain,
-// with its identity, its GL life repeated fifty times, the GL state it hands
-// back, hostile values, and the look its framework facility gives it.
+// The example plug-ins as a host sees them: every one under examples/ loaded
+// through plugMain, with its identity, its GL life repeated fifty times, the
+// GL state it hands back and hostile values; and the look each framework
+// facility gives the example built on it.
 #include "host/GlContext.h"
 #include "host/GlObjectCensus.h"
 #include "host/GlStateSnapshot.h"
 #include "host/GlTestKit.h"
 #include "host/HostPlugin.h"
 #include "host/PluginLibrary.h"
+
+#include "ExamplePlugins.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +23,15 @@
 namespace fx::test {
 namespace {
 
-struct Example {
-    const char* name;
-    const char* path;
-    const char* id;
-    const char* pluginName;
-};
-
-const Example kExamples[] = {
-    { "Echo", FX_ECHO_PATH, "QX41", "Vyr Echo" },
-    { "Trail", FX_TRAIL_PATH, "QX42", "Vyr Trail" },
-    { "Poster", FX_POSTER_PATH, "QX43", "Vyr Poster" },
-};
+// The examples whose looks are tested below, by target name; an example
+// missing from the build fails those tests instead of dropping out of them.
+Example Named(const char* target)
+{
+    for (const Example& example : kExamples)
+        if (std::string(example.target) == target)
+            return example;
+    return { target, "", "", "" };
+}
 
 // Each library is loaded once per process and stays loaded, as a host keeps it.
 const host::HostPlugin& Host(const Example& example)
@@ -156,7 +156,7 @@ TEST_P(ExamplePlugin, HandsBackTheGlStateAtFullAndHalfScaleAndWithBadValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplePlugin, ::testing::ValuesIn(kExamples),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.target); });
 
 // The looks: a figure in the left half for one frame, then an empty input.
 class ExampleLook : public ExamplePlugin {
@@ -166,6 +166,7 @@ protected:
     void SetUp() override
     {
         ExamplePlugin::SetUp();
+        ASSERT_NE(*GetParam().path, '\0') << GetParam().target << " is not among the example plug-ins of the build";
         std::vector<std::uint8_t> figure(static_cast<std::size_t>(kW * kH * 4), 0);
         for (int y = 8; y < 28; ++y)
             for (int x = 12; x < 24; ++x)
@@ -200,15 +201,15 @@ protected:
 
 TEST_P(ExampleLook, KeepsWhatHasGone)
 {
-    const std::string name = GetParam().name;
-    if (name == "Poster")
+    const std::string name = GetParam().target;
+    if (name == "VyrPoster")
         GTEST_SKIP() << "no memory";
     Frame(figure_, 10.0);
     // The figure has left: the echo shows where it was, the trail's smoke lingers.
     const auto later = Frame(empty_, 10.2);
     EXPECT_GT(Alpha(later, 18, 18), 40) << "where the figure was";
     EXPECT_EQ(Alpha(later, 50, 18), 0) << "where it never was";
-    if (name == "Trail") {
+    if (name == "VyrTrail") {
         const auto fainter = Frame(empty_, 10.4);
         EXPECT_LT(Alpha(fainter, 18, 18), Alpha(later, 18, 18)) << "the smoke fades";
     }
@@ -219,7 +220,7 @@ TEST_P(ExampleLook, KeepsWhatHasGone)
 
 TEST_P(ExampleLook, StudioThreeDLightsTheBodyAndCastsAShadow)
 {
-    if (std::string(GetParam().name) != "Poster") {
+    if (std::string(GetParam().target) != "VyrPoster") {
         EXPECT_FALSE(ParameterIndex(Plugin(), "Studio_3D")) << "only an effect built with make3D has Studio_3D";
         return;
     }
@@ -234,8 +235,10 @@ TEST_P(ExampleLook, StudioThreeDLightsTheBodyAndCastsAShadow)
     EXPECT_NE(host::PixelAt(flat, kW, 18, 18), host::PixelAt(lit, kW, 18, 18)) << "the body is lit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleLook, ::testing::ValuesIn(kExamples),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+const Example kLookExamples[] = { Named("VyrEcho"), Named("VyrTrail"), Named("VyrPoster") };
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleLook, ::testing::ValuesIn(kLookExamples),
+                         [](const auto& testInfo) { return std::string(testInfo.param.target); });
 
 } // namespace
 } // namespace fx::test

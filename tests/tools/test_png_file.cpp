@@ -1,5 +1,6 @@
 // PNG files and alpha conversion: what a host tool reads from and writes to
-// disk must match the pixels it hands to and gets from the GPU.
+// disk must match the pixels it hands to and gets from the GPU. Built twice,
+// once on each PNG back end (libpng, and stb where there is no libpng).
 #include "tools/imageio/PngFile.h"
 #include "tools/imageio/RgbaImage.h"
 
@@ -13,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using fx::imageio::RgbaImage;
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "fx_imageio_" + name; }
+// Both builds of these tests may run at once.
+std::string TempPath(const std::string& name)
+{
+    return ::testing::TempDir() + "fx_imageio_" + std::to_string(getpid()) + "_" + name;
+}
 
 // Reads a PNG the ordinary way, top row first, to see what other programs see.
 std::vector<std::uint8_t> ReadTopFirst(const std::string& path, int& width, int& height)

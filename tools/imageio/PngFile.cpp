@@ -49,7 +49,7 @@ bool BeginRead(const std::string& path, FileGuard& file, png_image& png, std::st
         error = "'" + path + "' is not a readable PNG (" + png.message + ")";
         return false;
     }
-    constexpr png_uint_32 kMaxSide = 1u << 15;
+    constexpr auto kMaxSide = static_cast<png_uint_32>(kMaxPngSide);
     if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
         error = "'" + path + "' has an unsupported size " + std::to_string(png.width) + "x" +
             std::to_string(png.height);

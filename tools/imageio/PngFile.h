@@ -1,5 +1,5 @@
 // PNG files in and out, through libpng's simplified interface (PngFile.cpp),
-// or, where there is no libpng, write-only through stb_image_write
+// or, where there is no libpng, through stb_image and stb_image_write
 // (PngFileWithoutLibpng.cpp). Files hold straight alpha with rows top first;
 // in memory the pictures are RgbaImage (rows bottom first), so nothing else
 // has to flip rows.
@@ -10,6 +10,9 @@
 #include <string>
 
 namespace fx::imageio {
+
+// Wider or higher pictures are refused when read: beyond any host's frame.
+constexpr int kMaxPngSide = 1 << 15;
 
 // Any PNG (grey, palette, RGB, with or without alpha, 8 or 16 bits) as
 // straight-alpha RGBA8; pictures without alpha read as opaque. False with a
