@@ -26,4 +26,9 @@ std::string WithDefine(const std::string& text, const std::string& define)
     return text.substr(0, lineEnd + 1) + "#define " + define + "\n" + text.substr(lineEnd + 1);
 }
 
+std::string WithPieceValues(const std::string& piecesVertex)
+{
+    return WithDefine(piecesVertex, "FX_DEBRIS_PIECE_VALUES 1");
+}
+
 } // namespace fx::debris

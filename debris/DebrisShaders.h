@@ -13,5 +13,9 @@ std::string DebrisProgramText(const char* body, const char* defines = "");
 std::string DebrisShapesProgramText(const char* body, const char* defines = "");
 // A program text with a define line added after its version line.
 std::string WithDefine(const std::string& text, const std::string& define);
+// The piece vertex stage of the pass that draws the pieces: it hands each
+// piece's values to the pixel stage, which the other passes over the same
+// rectangles do without.
+std::string WithPieceValues(const std::string& piecesVertex);
 
 } // namespace fx::debris

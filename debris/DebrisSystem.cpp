@@ -66,7 +66,8 @@ bool DebrisSystem::BuildPiecesProgram(int shape)
     ffglex::FFGLShader& program = pieces_[shape];
     if (program.IsReady())
         return true;
-    if (program.Compile(sources_.piecesVertex, WithDefine(sources_.pieces, "FX_DEBRIS_SHAPE " + std::to_string(shape))))
+    if (program.Compile(WithPieceValues(sources_.piecesVertex),
+            WithDefine(sources_.pieces, "FX_DEBRIS_SHAPE " + std::to_string(shape))))
         return true;
     Disable();
     return false;

@@ -4,10 +4,14 @@
 // below the draw's 0.001 threshold. A piece that shows nowhere gets an empty
 // rectangle. Instance 96, where drawn, is the floor band across the output.
 //
-// Joined after the shape models, whose uniforms it reads. It also hands the
-// piece's pixel-independent values (setupPiece) to the pixel stage, so they
-// are worked out once per piece rather than once per pixel.
+// Joined after the shape models, whose uniforms it reads. Built with
+// FX_DEBRIS_PIECE_VALUES (for the pass that draws the pieces) it also hands
+// the piece's pixel-independent values (setupPiece) to the pixel stage, so
+// they are worked out once per piece rather than once per pixel, and only
+// for a piece that shows in the rows drawn.
+#ifdef FX_DEBRIS_PIECE_VALUES
 flat out Piece thisPiece;
+#endif
 
 uniform vec2 viewSize;   // the output's size in pixels
 uniform float floorTop;  // the floor band's top edge in uv
@@ -56,9 +60,9 @@ float coverageReach( PieceView v, float life )
 
 // Vertex gl_VertexID of two triangles over the rectangle a .. b in uv, grown
 // to whole output pixels and cut to the rows drawn; nothing when it is empty
-// or not a number. Whole pixels: every sample of a pixel is covered or none,
-// and each pass over the same piece covers the same pixels.
-void rectangle( vec2 a, vec2 b )
+// or not a number, and then false. Whole pixels: every sample of a pixel is
+// covered or none, and each pass over the same piece covers the same pixels.
+bool rectangle( vec2 a, vec2 b )
 {
 	vec2 lo = vec2( 1.0 );
 	vec2 hi = vec2( 0.0 );
@@ -70,13 +74,14 @@ void rectangle( vec2 a, vec2 b )
 	if( !( lo.x < hi.x && lo.y < hi.y ) )
 	{
 		gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
-		return;
+		return false;
 	}
 	const ivec2 corners[6] = ivec2[6]( ivec2( 0, 0 ), ivec2( 1, 0 ), ivec2( 0, 1 ), ivec2( 1, 0 ), ivec2( 1, 1 ),
 	                                   ivec2( 0, 1 ) );
 	ivec2 c = corners[gl_VertexID];
 	vec2 at = vec2( c.x == 0 ? lo.x : hi.x, c.y == 0 ? lo.y : hi.y );
 	gl_Position = vec4( ( at - targetArea.xy ) / targetArea.zw * 2.0 - 1.0, 0.0, 1.0 );
+	return true;
 }
 
 void main()
@@ -85,19 +90,16 @@ void main()
 	vec2 margin = 1.0 / viewSize;
 	if( i >= 96 )
 	{
-		thisPiece = setupPiece( 0 );
 		rectangle( -margin, vec2( 1.0 + margin.x, floorTop ) );
 		return;
 	}
-	thisPiece = setupPiece( i );
-	float life = thisPiece.life;
-	PieceView v;
-	v.persp = thisPiece.persp;
-	v.cp = thisPiece.cp;
-	v.vP = thisPiece.vP;
-	v.spd = thisPiece.spd;
-	v.sz0 = thisPiece.sz0;
-	v.ext = thisPiece.ext;
+	// Where the piece lands, as setupPiece works it out.
+	ivec2 at = ivec2( i, 0 );
+	vec4 s0 = texelFetch( s0Tex, at, 0 );
+	float life = texelFetch( s1Tex, at, 0 ).x;
+	float size = texelFetch( s2Tex, at, 0 ).x;
+	float z = texelFetch( s3Tex, at, 0 ).x;
+	PieceView v = viewPiece( s0, size, z, aspect, mStretch, mExpand, mFlutA, lastDt );
 
 	// In P space. The draw skips the piece where |P - cp| > ext or unless
 	// life > 0; a reach that is not a number fails every test below.
@@ -116,5 +118,10 @@ void main()
 	// broken rectangle draws nothing.
 	vec2 a = clamp( vec2( lo.x / aspect, lo.y ) - margin, -margin, 1.0 + margin );
 	vec2 b = clamp( vec2( hi.x / aspect, hi.y ) + margin, -margin, 1.0 + margin );
-	rectangle( a, b );
+	if( rectangle( a, b ) )
+	{
+#ifdef FX_DEBRIS_PIECE_VALUES
+		thisPiece = setupPiece( i );
+#endif
+	}
 }

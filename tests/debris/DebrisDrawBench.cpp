@@ -133,7 +133,7 @@ int main(int argc, char** argv)
                 debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
                     std::string("FX_DEBRIS_GLOWING ") + (debris::PiecesGlow(preset) ? "1" : "0"))))
             return 1;
-        if (!piecesProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+        if (!piecesProgram.Compile(debris::WithPieceValues(debris::DebrisShapesProgramText(glsl::debris_piece_vs)),
                 debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_piece_fs),
                     "FX_DEBRIS_SHAPE " + std::to_string(debris::ShapeModel(preset)))))
             return 1;

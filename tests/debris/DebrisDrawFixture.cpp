@@ -219,7 +219,7 @@ ffglex::FFGLShader& DebrisDrawGLTest::PiecesProgram(const debris::MaterialPreset
     std::unique_ptr<ffglex::FFGLShader>& program = piecePasses_[shape];
     if (!program) {
         program = std::make_unique<ffglex::FFGLShader>();
-        EXPECT_TRUE(program->Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+        EXPECT_TRUE(program->Compile(debris::WithPieceValues(debris::DebrisShapesProgramText(glsl::debris_piece_vs)),
             debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_piece_fs),
                 "FX_DEBRIS_SHAPE " + std::to_string(shape))));
     }
