@@ -7,14 +7,15 @@
 #include "host/GlStateSnapshot.h"
 #include "host/GlTestKit.h"
 #include "host/HostFramebuffer.h"
+#include "tools/imageio/ImageDifference.h"
 #include "tools/imageio/SyntheticPerformer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fx::test {
@@ -29,30 +30,14 @@ struct Setting {
     int frames;
 };
 
-// RGB differences of one picture against another, in 1/255 steps.
-struct RgbDifference {
-    int largest = 0;
-    double shareOver2 = 0.0; // of the pixels, more than 2/255 off in a channel
-};
-
-RgbDifference CompareRgb(const std::vector<std::uint8_t>& picture, const std::vector<std::uint8_t>& reference)
+// A picture as the host's colour shows it: alpha left out, as a framebuffer
+// without alpha reads it (opaque).
+imageio::RgbaImage ColourOnly(std::vector<std::uint8_t> pixels)
 {
-    RgbDifference difference;
-    if (picture.size() != reference.size() || picture.empty()) {
-        difference.largest = 255;
-        difference.shareOver2 = 1.0;
-        return difference;
-    }
-    std::size_t over = 0;
-    for (std::size_t p = 0; p < picture.size(); p += 4) {
-        int worst = 0;
-        for (std::size_t c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(picture[p + c]) - int(reference[p + c])));
-        difference.largest = std::max(difference.largest, worst);
-        over += worst > 2 ? 1 : 0;
-    }
-    difference.shareOver2 = static_cast<double>(over) / static_cast<double>(picture.size() / 4);
-    return difference;
+    EXPECT_EQ(pixels.size(), static_cast<std::size_t>(kWidth) * kHeight * 4) << "a whole picture read back";
+    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        pixels[alpha] = 255;
+    return { kWidth, kHeight, std::move(pixels) };
 }
 
 void PrintTo(const Setting& setting, std::ostream* out)
@@ -106,12 +91,14 @@ TEST_P(HostFramebufferKinds, DrawTheRgba8HostsPicture)
         }
     }
 
-    const std::vector<std::uint8_t> reference = outputs[0].ReadThroughRgba8();
+    const imageio::RgbaImage reference = ColourOnly(outputs[0].ReadThroughRgba8());
     for (std::size_t k = 1; k < kinds.size(); ++k) {
-        const RgbDifference difference = CompareRgb(outputs[k].ReadThroughRgba8(), reference);
+        const imageio::ImageDifference difference =
+            imageio::CompareImages(ColourOnly(outputs[k].ReadThroughRgba8()), reference, 2);
+        const double shareOver2 = static_cast<double>(difference.pixelsOver) / (kWidth * kHeight);
         std::printf("  %-20s %7.3f %% of the pixels over 2/255, largest %d/255\n", kinds[k].name.c_str(),
-            100.0 * difference.shareOver2, difference.largest);
-        EXPECT_LE(difference.shareOver2, 0.0005) << kinds[k].name << ": largest " << difference.largest << "/255";
+            100.0 * shareOver2, difference.largest);
+        EXPECT_LE(shareOver2, 0.0005) << kinds[k].name << ": largest " << difference.largest << "/255";
         EXPECT_LE(difference.largest, 16) << kinds[k].name;
     }
     for (FFInstanceID instance : instances)
