@@ -1,5 +1,5 @@
 // The summary the bench prints per size: median, quartiles and extremes.
-#include "tools/fxhost/BenchStatistics.h"
+#include "tools/fxhost/measure/BenchStatistics.h"
 
 #include <gtest/gtest.h>
 

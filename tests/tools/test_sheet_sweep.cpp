@@ -1,7 +1,7 @@
 // Which rows a contact sheet shows and over which values, for any kind of
 // parameter, without GL or a plug-in: surveys made up by hand.
-#include "tools/fxhost/ParameterKinds.h"
-#include "tools/fxhost/SheetSweep.h"
+#include "tools/fxhost/parameters/ParameterKinds.h"
+#include "tools/fxhost/parameters/SheetSweep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The parts of video input and ramps that need neither GL nor ffmpeg: what
 // an ffprobe report means, which frames --from and --duration pick, and the
 // value a ramp has at a frame.
-#include "tools/fxhost/ParameterRamps.h"
-#include "tools/fxhost/VideoFileInput.h"
-#include "tools/fxhost/VideoProbe.h"
+#include "tools/fxhost/media/VideoFileInput.h"
+#include "tools/fxhost/media/VideoProbe.h"
+#include "tools/fxhost/parameters/ParameterRamps.h"
 
 #include <gtest/gtest.h>
 

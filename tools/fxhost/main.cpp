@@ -1,7 +1,9 @@
 // fxhost: command-line FFGL host. Picks the verb and hands it the rest of
 // the command line.
-#include "tools/fxhost/PluginGuard.h"
-#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
+#include "tools/fxhost/session/PluginGuard.h"
+#include "tools/fxhost/session/RequestWatch.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@ bool IsHelpFlag(const std::string& argument) { return argument == "--help" || ar
 int main(int argc, char** argv)
 {
     using namespace fx::fxhost;
+    SetTimeLimitHandler([](double seconds) { RequestWatch::Instance().SetTimeLimit(seconds); });
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
         std::cerr << "fxhost: no verb given\n\n";

@@ -1,7 +1,7 @@
 // The command line of "fxhost bench", read into plain values.
 #pragma once
 
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 
 #include <cerrno>
 #include <cmath>

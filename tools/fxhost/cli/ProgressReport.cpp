@@ -1,4 +1,4 @@
-#include "tools/fxhost/ProgressReport.h"
+#include "tools/fxhost/cli/ProgressReport.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
 
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
 
 #include <cmath>
 

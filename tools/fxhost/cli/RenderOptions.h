@@ -3,7 +3,7 @@
 // an input file is a video is for later.
 #pragma once
 
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "tools/fxhost/SheetOptions.h"
+#include "tools/fxhost/cli/SheetOptions.h"
 
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
 
 namespace fx::fxhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/fxhost/TextTable.h"
+#include "tools/fxhost/cli/TextTable.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,6 +1,6 @@
-// The verbs of fxhost. A verb is a name, a usage line, a help text and a
-// function that runs it; adding one means writing its file and adding a row
-// to the table in VerbTable.cpp.
+// What a verb of fxhost is: a name, a usage line, a help text and a
+// function that runs it, with the exit codes and the two ways every verb
+// complains. The table of verbs is verbs/VerbTable.h.
 #pragma once
 
 #include <iosfwd>
@@ -21,16 +21,12 @@ struct Verb {
     const char* summary;   // one line for the overview
     const char* details;   // shown by "fxhost VERB --help"
     int (*run)(const std::vector<std::string>& arguments);
-    bool drivesPlugin;     // runs under the plug-in guard (PluginGuard.h)
+    bool drivesPlugin;     // runs under the plug-in guard (session/PluginGuard.h)
 };
 
 // The option that runs a verb without the plug-in guard, for a debugger.
 constexpr const char* kInProcessOption = "--in-process";
 
-const std::vector<Verb>& AllVerbs();
-const Verb* FindVerb(const std::string& name);
-
-void PrintOverview(std::ostream& out);
 void PrintVerbHelp(std::ostream& out, const Verb& verb);
 
 // Says what was wrong on stderr, with the verb's usage line, and returns
@@ -39,12 +35,5 @@ int UsageError(const Verb& verb, const std::string& message);
 // Reports a failure on stderr as "fxhost VERB: message" and returns kExitFailure.
 int Failure(const Verb& verb, const std::string& message);
 
-// The verbs themselves, one file each.
-int RunInfo(const std::vector<std::string>& arguments);
-int RunRender(const std::vector<std::string>& arguments);
-int RunSheet(const std::vector<std::string>& arguments);
-int RunBench(const std::vector<std::string>& arguments);
-int RunCompare(const std::vector<std::string>& arguments);
-int RunLifecycle(const std::vector<std::string>& arguments);
 
 } // namespace fx::fxhost

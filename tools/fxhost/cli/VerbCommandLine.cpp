@@ -1,11 +1,18 @@
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
 
-#include "tools/fxhost/RequestWatch.h"
-#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/cli/Verb.h"
 
 #include <CLI/CLI.hpp>
 
 namespace fx::fxhost {
+
+namespace {
+
+TimeLimitHandler timeLimitHandler = nullptr;
+
+} // namespace
+
+void SetTimeLimitHandler(TimeLimitHandler handler) { timeLimitHandler = handler; }
 
 VerbCommandLine::VerbCommandLine() : app_(std::make_unique<CLI::App>())
 {
@@ -25,7 +32,8 @@ void VerbCommandLine::Plugin(std::string& path)
         const auto seconds = RealNumber(value);
         if (!seconds || *seconds < 0 || *seconds > 1e6)
             return Complain("--timeout", value, "seconds from 0 (no limit) to 1000000", error);
-        RequestWatch::Instance().SetTimeLimit(*seconds);
+        if (timeLimitHandler)
+            timeLimitHandler(*seconds);
         return true;
     });
     Flag(kInProcessOption, inProcess_);

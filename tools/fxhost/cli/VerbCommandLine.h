@@ -5,7 +5,7 @@
 // verb's own readers, which give the complaint its words.
 #pragma once
 
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +17,11 @@ class App;
 }
 
 namespace fx::fxhost {
+
+// Where --timeout goes: the plug-in guard's request watch, which lies above
+// the command line, so main hands it over before a verb runs.
+using TimeLimitHandler = void (*)(double seconds);
+void SetTimeLimitHandler(TimeLimitHandler handler);
 
 class VerbCommandLine {
 public:

@@ -1,4 +1,4 @@
-#include "tools/fxhost/BenchStatistics.h"
+#include "tools/fxhost/measure/BenchStatistics.h"
 
 #include <algorithm>
 #include <cmath>

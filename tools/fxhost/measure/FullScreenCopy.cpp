@@ -1,4 +1,4 @@
-#include "tools/fxhost/FullScreenCopy.h"
+#include "tools/fxhost/measure/FullScreenCopy.h"
 
 #include "BenchShaders.h"
 

@@ -3,7 +3,7 @@
 // program into a framebuffer of that size.
 #pragma once
 
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
 
 #include "host/GlTestKit.h"
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/GpuTimer.h"
+#include "tools/fxhost/measure/GpuTimer.h"
 
 #include <utility>
 

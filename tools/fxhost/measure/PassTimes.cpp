@@ -1,4 +1,4 @@
-#include "tools/fxhost/PassTimes.h"
+#include "tools/fxhost/measure/PassTimes.h"
 
 #include <cstdlib>
 #include <algorithm>

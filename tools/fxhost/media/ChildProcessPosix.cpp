@@ -1,4 +1,4 @@
-#include "tools/fxhost/ChildProcess.h"
+#include "tools/fxhost/media/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 // The Windows tool runs no helper programs: reading video files and writing
 // clips go through ffmpeg, which only the Linux tool drives.
-#include "tools/fxhost/ChildProcess.h"
+#include "tools/fxhost/media/ChildProcess.h"
 
 namespace fx::fxhost {
 

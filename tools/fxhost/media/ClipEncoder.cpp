@@ -1,4 +1,4 @@
-#include "tools/fxhost/ClipEncoder.h"
+#include "tools/fxhost/media/ClipEncoder.h"
 
 #include "tools/imageio/PartialFile.h"
 #include "tools/imageio/RgbaImage.h"

@@ -5,8 +5,8 @@
 // temporary name and takes its own only when ffmpeg has finished it.
 #pragma once
 
-#include "tools/fxhost/ChildProcess.h"
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
+#include "tools/fxhost/media/ChildProcess.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/ContactSheet.h"
+#include "tools/fxhost/media/ContactSheet.h"
 
 #include "tools/imageio/BitmapFont.h"
 

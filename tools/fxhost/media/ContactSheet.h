@@ -3,7 +3,7 @@
 // it. CPU only; the pictures come from wherever the caller rendered them.
 #pragma once
 
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 #include "tools/imageio/RgbaImage.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/FastMovement.h"
+#include "tools/fxhost/media/FastMovement.h"
 
 #include "tools/imageio/SyntheticPerformer.h"
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/InputFrames.h"
+#include "tools/fxhost/media/InputFrames.h"
 
 #include "tools/imageio/PngFile.h"
 #include "tools/imageio/SyntheticBackdrop.h"

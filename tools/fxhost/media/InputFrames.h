@@ -3,7 +3,7 @@
 // rows bottom first, as a host's input texture holds it.
 #pragma once
 
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
 #include "tools/imageio/RgbaImage.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/InputPlan.h"
+#include "tools/fxhost/media/InputPlan.h"
 
 #include <algorithm>
 

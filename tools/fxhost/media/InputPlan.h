@@ -4,7 +4,7 @@
 // own pictures fill the first inputs; the synthetic ones the rest.
 #pragma once
 
-#include "tools/fxhost/InputFrames.h"
+#include "tools/fxhost/media/InputFrames.h"
 
 #include "host/HostPlugin.h"
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/VideoFileInput.h"
+#include "tools/fxhost/media/VideoFileInput.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // a clip longer than the section starts it over.
 #pragma once
 
-#include "tools/fxhost/ChildProcess.h"
-#include "tools/fxhost/InputFrames.h"
-#include "tools/fxhost/VideoProbe.h"
+#include "tools/fxhost/media/ChildProcess.h"
+#include "tools/fxhost/media/InputFrames.h"
+#include "tools/fxhost/media/VideoProbe.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "tools/fxhost/VideoProbe.h"
+#include "tools/fxhost/media/VideoProbe.h"
 
-#include "tools/fxhost/ChildProcess.h"
+#include "tools/fxhost/media/ChildProcess.h"
 
 #include <filesystem>
 #include <map>

@@ -3,7 +3,7 @@
 // leave it out or get it wrong) and whether it carries alpha.
 #pragma once
 
-#include "tools/fxhost/CommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "tools/fxhost/InfoReport.h"
+#include "tools/fxhost/parameters/InfoReport.h"
 
-#include "tools/fxhost/ParameterKinds.h"
-#include "tools/fxhost/TextTable.h"
+#include "tools/fxhost/cli/TextTable.h"
+#include "tools/fxhost/parameters/ParameterKinds.h"
 
 #include <cstdio>
 #include <ostream>

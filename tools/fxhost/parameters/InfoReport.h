@@ -1,7 +1,7 @@
 // The text of "fxhost info": identity block, then the parameter table.
 #pragma once
 
-#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/ParameterRamps.h"
+#include "tools/fxhost/parameters/ParameterRamps.h"
 
 namespace fx::fxhost {
 

@@ -3,9 +3,9 @@
 // every frame, after the --set settings.
 #pragma once
 
-#include "tools/fxhost/ParameterSettings.h"
-#include "tools/fxhost/PluginSurvey.h"
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
+#include "tools/fxhost/parameters/ParameterSettings.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
 
 #include <optional>
 #include <string>

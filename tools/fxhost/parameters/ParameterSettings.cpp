@@ -1,6 +1,6 @@
-#include "tools/fxhost/ParameterSettings.h"
+#include "tools/fxhost/parameters/ParameterSettings.h"
 
-#include "tools/fxhost/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterKinds.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // set-parameter request, checked against the parameters the plug-in listed.
 #pragma once
 
-#include "tools/fxhost/PluginSurvey.h"
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
 
-#include "tools/fxhost/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterKinds.h"
 
 #include <algorithm>
 

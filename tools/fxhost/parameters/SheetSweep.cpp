@@ -1,7 +1,7 @@
-#include "tools/fxhost/SheetSweep.h"
+#include "tools/fxhost/parameters/SheetSweep.h"
 
-#include "tools/fxhost/CommandLine.h"
-#include "tools/fxhost/ParameterKinds.h"
+#include "tools/fxhost/cli/CommandLine.h"
+#include "tools/fxhost/parameters/ParameterKinds.h"
 
 #include <algorithm>
 #include <cmath>

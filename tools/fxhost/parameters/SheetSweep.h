@@ -4,7 +4,7 @@
 // switches both ways, options by their labels.
 #pragma once
 
-#include "tools/fxhost/PluginSurvey.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/fxhost/VerbSettings.h"
+#include "tools/fxhost/parameters/VerbSettings.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 // live instance, with the verb's name on every message.
 #pragma once
 
-#include "tools/fxhost/ParameterSettings.h"
-#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/cli/Verb.h"
+#include "tools/fxhost/parameters/ParameterSettings.h"
 
 #include "host/HostPlugin.h"
 

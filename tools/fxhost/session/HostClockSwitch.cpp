@@ -1,4 +1,4 @@
-#include "tools/fxhost/HostClockSwitch.h"
+#include "tools/fxhost/session/HostClockSwitch.h"
 
 #include <cstdlib>
 

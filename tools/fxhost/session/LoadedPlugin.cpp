@@ -1,7 +1,7 @@
-#include "tools/fxhost/LoadedPlugin.h"
+#include "tools/fxhost/session/LoadedPlugin.h"
 
-#include "tools/fxhost/PluginGuard.h"
-#include "tools/fxhost/RequestWatch.h"
+#include "tools/fxhost/session/PluginGuard.h"
+#include "tools/fxhost/session/RequestWatch.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/PluginGuard.h"
+#include "tools/fxhost/session/PluginGuard.h"
 
 #include <csignal>
 #include <cstdio>

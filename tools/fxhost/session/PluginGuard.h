@@ -9,8 +9,8 @@
 // and a guard thread for the time limit.
 #pragma once
 
-#include "tools/fxhost/RequestWatch.h"
-#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/cli/Verb.h"
+#include "tools/fxhost/session/RequestWatch.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // outlasts the time limit; either ends the process with exit code 1. A
 // plug-in that ends the process itself, or corrupts it beyond running the
 // filter, is not caught.
-#include "tools/fxhost/PluginGuard.h"
+#include "tools/fxhost/session/PluginGuard.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "tools/fxhost/RenderSession.h"
+#include "tools/fxhost/session/RenderSession.h"
 
-#include "tools/fxhost/RequestWatch.h"
+#include "tools/fxhost/session/RequestWatch.h"
 
 #include <chrono>
 #include <cmath>

@@ -4,8 +4,8 @@
 // takes, none for a source) and the process request.
 #pragma once
 
-#include "tools/fxhost/GpuTimer.h"
-#include "tools/fxhost/RenderOptions.h"
+#include "tools/fxhost/cli/RenderOptions.h"
+#include "tools/fxhost/measure/GpuTimer.h"
 #include "tools/imageio/RgbaImage.h"
 
 #include "host/GlContext.h"

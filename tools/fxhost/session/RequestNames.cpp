@@ -1,4 +1,4 @@
-#include "tools/fxhost/RequestNames.h"
+#include "tools/fxhost/session/RequestNames.h"
 
 namespace fx::fxhost {
 namespace {

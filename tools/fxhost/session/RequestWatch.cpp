@@ -1,6 +1,6 @@
-#include "tools/fxhost/RequestWatch.h"
+#include "tools/fxhost/session/RequestWatch.h"
 
-#include "tools/fxhost/RequestNames.h"
+#include "tools/fxhost/session/RequestNames.h"
 
 #include <algorithm>
 #include <chrono>

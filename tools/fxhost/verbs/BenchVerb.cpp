@@ -2,18 +2,18 @@
 // takes at a few output sizes, and how that grows with the pixel count.
 // A benchmark to run by hand on the machine in question; its numbers are
 // never checked by a test.
-#include "tools/fxhost/BenchOptions.h"
-#include "tools/fxhost/BenchStatistics.h"
-#include "tools/fxhost/FullScreenCopy.h"
-#include "tools/fxhost/HostClockSwitch.h"
-#include "tools/fxhost/InputPlan.h"
-#include "tools/fxhost/LoadedPlugin.h"
-#include "tools/fxhost/PassTimes.h"
-#include "tools/fxhost/PluginSurvey.h"
-#include "tools/fxhost/RenderSession.h"
-#include "tools/fxhost/TextTable.h"
-#include "tools/fxhost/Verb.h"
-#include "tools/fxhost/VerbSettings.h"
+#include "tools/fxhost/cli/BenchOptions.h"
+#include "tools/fxhost/cli/TextTable.h"
+#include "tools/fxhost/measure/BenchStatistics.h"
+#include "tools/fxhost/measure/FullScreenCopy.h"
+#include "tools/fxhost/measure/PassTimes.h"
+#include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
+#include "tools/fxhost/parameters/VerbSettings.h"
+#include "tools/fxhost/session/HostClockSwitch.h"
+#include "tools/fxhost/session/LoadedPlugin.h"
+#include "tools/fxhost/session/RenderSession.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include "host/GlContext.h"
 

@@ -1,8 +1,8 @@
 // fxhost compare A B [--tolerance N]: are two renders the same pictures?
 // Used to hold the frames of one build, or one platform, against another's.
-#include "tools/fxhost/CommandLine.h"
-#include "tools/fxhost/Verb.h"
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include "tools/imageio/ImageDifference.h"
 #include "tools/imageio/PngFile.h"

@@ -1,12 +1,12 @@
 // fxhost info PLUGIN [--no-gl]: what a host learns when it scans a plug-in.
 // The report so far is published to the request watch at every step, so a
 // plug-in that crashes or hangs halfway still leaves what was read.
-#include "tools/fxhost/InfoReport.h"
-#include "tools/fxhost/LoadedPlugin.h"
-#include "tools/fxhost/PluginSurvey.h"
-#include "tools/fxhost/RequestWatch.h"
-#include "tools/fxhost/Verb.h"
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
+#include "tools/fxhost/parameters/InfoReport.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
+#include "tools/fxhost/session/LoadedPlugin.h"
+#include "tools/fxhost/session/RequestWatch.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include "host/GlContext.h"
 

@@ -1,15 +1,15 @@
 // fxhost lifecycle PLUGIN [options]: plays a host whose user puts the effect
 // on two layers, plays a few frames, removes both and adds them again, and
 // checks that the plug-in keeps its instances apart and starts each fresh.
-#include "tools/fxhost/CommandLine.h"
-#include "tools/fxhost/HostClockSwitch.h"
-#include "tools/fxhost/InputFrames.h"
-#include "tools/fxhost/InputPlan.h"
-#include "tools/fxhost/LoadedPlugin.h"
-#include "tools/fxhost/RenderSession.h"
-#include "tools/fxhost/RequestWatch.h"
-#include "tools/fxhost/Verb.h"
-#include "tools/fxhost/VerbCommandLine.h"
+#include "tools/fxhost/cli/CommandLine.h"
+#include "tools/fxhost/cli/VerbCommandLine.h"
+#include "tools/fxhost/media/InputFrames.h"
+#include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/session/HostClockSwitch.h"
+#include "tools/fxhost/session/LoadedPlugin.h"
+#include "tools/fxhost/session/RenderSession.h"
+#include "tools/fxhost/session/RequestWatch.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include "tools/imageio/ImageDifference.h"
 

@@ -4,17 +4,17 @@
 // same host time, rendered by a fresh instance after the same warm-up, so
 // cells differ only by the swept value. With --materials the cells are the
 // debris materials instead, each a second into a fast movement.
-#include "tools/fxhost/ContactSheet.h"
-#include "tools/fxhost/FastMovement.h"
-#include "tools/fxhost/HostClockSwitch.h"
-#include "tools/fxhost/InputPlan.h"
-#include "tools/fxhost/LoadedPlugin.h"
-#include "tools/fxhost/PluginSurvey.h"
-#include "tools/fxhost/RenderSession.h"
-#include "tools/fxhost/SheetOptions.h"
-#include "tools/fxhost/SheetSweep.h"
-#include "tools/fxhost/Verb.h"
-#include "tools/fxhost/VerbSettings.h"
+#include "tools/fxhost/cli/SheetOptions.h"
+#include "tools/fxhost/media/ContactSheet.h"
+#include "tools/fxhost/media/FastMovement.h"
+#include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
+#include "tools/fxhost/parameters/SheetSweep.h"
+#include "tools/fxhost/parameters/VerbSettings.h"
+#include "tools/fxhost/session/HostClockSwitch.h"
+#include "tools/fxhost/session/LoadedPlugin.h"
+#include "tools/fxhost/session/RenderSession.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include "tools/imageio/PngFile.h"
 

@@ -1,4 +1,4 @@
-#include "tools/fxhost/Verb.h"
+#include "tools/fxhost/verbs/VerbTable.h"
 
 #include <iostream>
 
@@ -233,24 +233,6 @@ void PrintOverview(std::ostream& out)
            "                    0: no limit)\n"
            "  --in-process      no guard: the plug-in runs in fxhost's own process (for a\n"
            "                    debugger)\n";
-}
-
-void PrintVerbHelp(std::ostream& out, const Verb& verb)
-{
-    out << "Usage: fxhost " << verb.name << ' ' << verb.arguments << "\n\n" << verb.details;
-}
-
-int UsageError(const Verb& verb, const std::string& message)
-{
-    std::cerr << "fxhost " << verb.name << ": " << message << '\n'
-              << "Usage: fxhost " << verb.name << ' ' << verb.arguments << '\n';
-    return kExitUsage;
-}
-
-int Failure(const Verb& verb, const std::string& message)
-{
-    std::cerr << "fxhost " << verb.name << ": " << message << '\n';
-    return kExitFailure;
 }
 
 } // namespace fx::fxhost
