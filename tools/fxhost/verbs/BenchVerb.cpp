@@ -209,10 +209,11 @@ void PrintMemory(const std::vector<SizeResult>& results)
         std::cout << "  " << SizeText(result.size) << ": " << host::MegabytesText(result.memory.bytes) << '\n';
         TextTable table({"count", "format", "size", "kind", "memory"});
         for (const host::GlMemoryGroup& group : result.memory.groups)
-            table.AddRow({std::to_string(group.count), host::InternalFormatName(group.internalFormat),
-                std::to_string(group.width) + "x" + std::to_string(group.height) +
-                    (group.samples > 0 ? " " + std::to_string(group.samples) + "x MS" : ""),
-                group.renderbuffer ? "renderbuffer" : "texture", host::MegabytesText(group.bytes)});
+            table.AddRow({std::to_string(group.count), group.buffer ? "-" : host::InternalFormatName(group.internalFormat),
+                group.buffer ? std::to_string(group.width) + " bytes"
+                             : std::to_string(group.width) + "x" + std::to_string(group.height) +
+                        (group.samples > 0 ? " " + std::to_string(group.samples) + "x MS" : ""),
+                host::KindName(group), host::MegabytesText(group.bytes)});
         table.Print(std::cout, "    ");
     }
 }
@@ -317,8 +318,8 @@ int RunBench(const std::vector<std::string>& arguments)
               << Counted(options.warmupFrames, "warm-up frame")
               << ".\nBeside it the median of as many plain full-screen copies at the same size (one texture drawn\n"
                  "into a framebuffer through the simplest program), the frame's time in copies, and the\n"
-                 "graphics memory the plug-in then holds (every texture and renderbuffer it made, at the\n"
-                 "bytes its format asks for; megabytes of 1 048 576 bytes).\n\n";
+                 "graphics memory the plug-in then holds (every texture, renderbuffer and buffer it made, at\n"
+                 "the bytes its format or size asks for; megabytes of 1 048 576 bytes).\n\n";
     PrintTimes(results);
     std::cout << '\n';
     PrintRatios(results);
