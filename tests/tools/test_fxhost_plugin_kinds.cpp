@@ -166,7 +166,7 @@ TEST(FxhostKindsTest, WrongInputsAndSweepsAreUsageErrors)
         {"render " + Quoted(FX_MIXER_FIXTURE) + input + input + input + out, "the plug-in takes at most 2 inputs"},
         {"render " + Quoted(FX_SOURCE_FIXTURE) + input + out, "the plug-in takes no input (it is a source)"},
         {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Hex --out " + Quoted(Fresh("e.png")), "--sweep Hex: its kind"},
-        {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Nope --out " + Quoted(Fresh("e.png")), "no parameter of that"},
+        {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Nope --out " + Quoted(Fresh("e.png")), "--sweep Nope: unknown parameter"},
         {"render " + Quoted(FX_SOURCE_FIXTURE) + " --ramp Hex=0:1" + out, "Hex holds text; a ramp needs"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "tools/fxhost/parameters/ParameterSettings.h"
 
 #include "tools/fxhost/parameters/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterNames.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,40 +11,6 @@
 
 namespace fx::fxhost {
 namespace {
-
-// Letter case folded and spaces read as underscores, so "motion mode"
-// finds Motion_Mode.
-std::string Folded(const std::string& text)
-{
-    std::string folded;
-    for (const char c : text)
-        folded += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-const ParameterDescription* FindByName(const PluginSurvey& survey, const std::string& name)
-{
-    for (const ParameterDescription& parameter : survey.parameters)
-        if (parameter.name == name || parameter.displayName == name)
-            return &parameter;
-    for (const ParameterDescription& parameter : survey.parameters)
-        if ((parameter.name && Folded(*parameter.name) == Folded(name)) ||
-            (parameter.displayName && Folded(*parameter.displayName) == Folded(name)))
-            return &parameter;
-    return nullptr;
-}
-
-std::string ValidNames(const PluginSurvey& survey)
-{
-    std::string names;
-    for (const ParameterDescription& parameter : survey.parameters) {
-        if (!parameter.name)
-            continue;
-        names += names.empty() ? "" : ", ";
-        names += *parameter.name;
-    }
-    return names.empty() ? "(the plug-in lists none)" : names;
-}
 
 std::optional<float> Number(const std::string& text)
 {
@@ -81,7 +48,7 @@ std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parame
         if (option.label == value)
             return chosen(option);
     for (const OptionElement& option : parameter.options)
-        if (Folded(option.label) == Folded(value))
+        if (FoldedForMatching(option.label) == FoldedForMatching(value))
             return chosen(option);
     if (const auto number = Number(value))
         for (const OptionElement& option : parameter.options)
@@ -101,12 +68,11 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
     std::string& error, std::string& warning)
 {
     warning.clear();
-    const ParameterDescription* parameter = FindByName(survey, assignment.name);
-    if (!parameter) {
-        error = "unknown parameter '" + assignment.name + "'; valid names: " + ValidNames(survey);
+    const std::optional<FFUInt32> index = ResolveParameterReference(survey, assignment.name, error);
+    if (!index)
         return std::nullopt;
-    }
-    const std::string name = parameter->name.value_or(assignment.name);
+    const ParameterDescription* parameter = &survey.parameters[*index];
+    const std::string name = ParameterLabel(survey, *index);
     if (HoldsText(parameter->type))
         return ParameterSetting{parameter->index, name, 0, "\"" + assignment.value + "\"", assignment.value};
     if (parameter->type == kTypeBuffer) {

@@ -32,9 +32,14 @@ namespace {
 // The look's main controls. Speed, Particles and Mix are left out: Speed
 // shows only in motion, sparkles are too small to read at cell size, and
 // Mix is a plain cross-fade.
-const std::vector<SweptParameter>& OwnLookSweep()
+struct NamedRow {
+    const char* name;
+    std::vector<std::string> values;
+};
+
+const std::vector<NamedRow>& OwnLookSweep()
 {
-    static const std::vector<SweptParameter> sweep = {
+    static const std::vector<NamedRow> sweep = {
         {"Dissolve", {"0", "0.25", "0.5", "0.75", "1"}},
         {"Direction", {"0", "90", "180", "270"}},
         {"Streak", {"0", "0.5", "1"}},
@@ -124,19 +129,19 @@ int Resolve(const Verb& verb, const PluginSurvey& survey, const std::vector<Para
     return ResolveAssignments(verb, survey, assignments, settings);
 }
 
-// The swept values as settings, row by row; fails when the plug-in lacks
-// one of the parameters or refuses a value.
+// The swept values as settings, row by row, each parameter by its index;
+// fails when the plug-in refuses a value.
 int PlanSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<SweptParameter>& sweep,
     std::vector<SheetRow>& rows)
 {
     for (const SweptParameter& parameter : sweep) {
         std::vector<ParameterAssignment> assignments;
         for (const std::string& value : parameter.values)
-            assignments.push_back({parameter.name, value});
+            assignments.push_back({"#" + std::to_string(parameter.index), value});
         std::vector<ParameterSetting> settings;
-        if (const int result = Resolve(verb, survey, assignments, settings); result != kExitOk)
+        if (const int result = ResolveAssignments(verb, survey, assignments, settings); result != kExitOk)
             return result;
-        SheetRow row{parameter.name, {}};
+        SheetRow row{parameter.label, {}};
         for (const ParameterSetting& setting : settings)
             row.cells.push_back({{setting}, setting.name + " " + setting.shown});
         rows.push_back(row);
@@ -172,9 +177,10 @@ int ChooseSweep(const Verb& verb, const SheetOptions& options, const PluginSurve
         return ChosenSweep(survey, options.swept, sweep, error) ? kExitOk : UsageError(verb, error);
     }
     const bool ownLook = std::all_of(OwnLookSweep().begin(), OwnLookSweep().end(),
-        [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
+        [&](const NamedRow& row) { return FindParameter(survey, row.name).has_value(); });
     if (ownLook) {
-        sweep = OwnLookSweep();
+        for (const NamedRow& row : OwnLookSweep())
+            sweep.push_back({*FindParameter(survey, row.name), row.name, row.values});
         return kExitOk;
     }
     std::vector<std::string> leftOut;

@@ -1,0 +1,108 @@
+// fxhost with a plug-in whose parameter table a careless author wrote (the
+// odd-parameters fixture): two parameters named Size, names that are empty,
+// blank or hold '=', an integer, an event that raises a value event, and
+// colour left unpremultiplied. Its one-colour output shows what arrived:
+// red the first Size, green the second, blue Count / 10, white while Fire is
+// raised.
+#include "tools/imageio/PngFile.h"
+
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fx::test::Contains;
+using fx::test::ToolRun;
+using Rgba = std::array<int, 4>;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string Fresh(const std::string& name)
+{
+    const std::string path = ::testing::TempDir() + "fxhost_odd_" + name;
+    fs::remove_all(path);
+    return path;
+}
+
+ToolRun Fxhost(const std::string& verb, const std::string& options)
+{
+    return fx::test::RunTool(FX_FXHOST, verb + " " + Quoted(FX_ODD_FIXTURE) + " " + options);
+}
+
+// The colour of a frame the fixture drew (one colour over the whole frame).
+Rgba FrameColour(const std::string& folder, int frame)
+{
+    fx::imageio::RgbaImage image;
+    std::string error;
+    EXPECT_TRUE(fx::imageio::ReadPng(fx::test::FrameFile(folder, frame), image, error)) << error;
+    if (image.pixels.size() < 4)
+        return {-1, -1, -1, -1};
+    return {image.pixels[0], image.pixels[1], image.pixels[2], image.pixels[3]};
+}
+
+// Renders `frames` tiny frames with `settings`; the run and its output folder.
+ToolRun Render(const std::string& name, const std::string& settings, std::string& out, int frames = 1)
+{
+    out = Fresh(name);
+    return Fxhost("render", "--size 4x2 --format png --frames " + std::to_string(frames) + " --out " + Quoted(out) +
+            " " + settings);
+}
+
+TEST(FxhostOddParametersTest, ParametersAreNamedByIndexAndASharedNameIsRefused)
+{
+    std::string out;
+    const ToolRun second = Render("second", "--set '#1=1' --ramp '#0=0.2:0.2'", out);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(FrameColour(out, 1), (Rgba{51, 255, 0, 255}));
+    EXPECT_TRUE(Contains(second.err, "fxhost render: Size #1 = 1\n")) << second.err;
+
+    struct Case {
+        std::string options;
+        std::string message;
+    };
+    const Case refused[] = {
+        {"--set Size=1", "--set Size=1: 'Size' names 2 parameters, #0 and #1; give the one you mean by its index"},
+        {"--ramp Size=0:1", "'Size' names 2 parameters"},
+        {"--set '#8=1'", "#8: the plug-in's parameters are #0 .. #7"},
+        {"--set a=b=1", "unknown parameter 'a'; valid names: #0, #1, #2, #3, #4, Count, Fire, Alpha; or any by index"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.options);
+        const ToolRun run = Render("refused", c.options, out);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+}
+
+TEST(FxhostOddParametersTest, TheSheetSweepsEachParameterByItsOwnIndex)
+{
+    const std::string out = Fresh("sheet") + "/sheet.png";
+    const ToolRun sheet = Fxhost("sheet", "--size 16x9 --warmup 0 --out " + Quoted(out));
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    for (const char* row : {"Size #0 done", "Size #1 done", "#2 done", "#3 done", "a=b done", "Count done"})
+        EXPECT_TRUE(Contains(sheet.err, std::string("fxhost sheet: ") + row)) << row << " missing:\n" << sheet.err;
+    fx::imageio::RgbaImage picture;
+    std::string error;
+    ASSERT_TRUE(fx::imageio::ReadPng(out, picture, error)) << error;
+    // Row 2 (Size #1) at its high end is green, not red: the second Size was set.
+    const auto pixel = [&](int row, int column) {
+        const std::size_t x = static_cast<std::size_t>(4 + column * 20 + 8);
+        const std::size_t y = static_cast<std::size_t>(picture.height - 1 - (4 + row * 24 + 4));
+        const std::size_t at = (y * static_cast<std::size_t>(picture.width) + x) * 4;
+        return Rgba{picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2], picture.pixels[at + 3]};
+    };
+    EXPECT_EQ(pixel(0, 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(1, 2), (Rgba{0, 255, 0, 255}));
+
+    const ToolRun shared = Fxhost("sheet", "--sweep Size --out " + Quoted(out));
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_TRUE(Contains(shared.err, "--sweep Size: 'Size' names 2 parameters, #0 and #1")) << shared.err;
+}
+
+} // namespace
