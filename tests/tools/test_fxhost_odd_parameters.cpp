@@ -80,6 +80,28 @@ TEST(FxhostOddParametersTest, ParametersAreNamedByIndexAndASharedNameIsRefused)
     }
 }
 
+// Count=7.6 arrives as 8 (blue 0.8); Fire whitens the first frame only, and
+// its one raise counts Count up to 9 for the frames after it.
+TEST(FxhostOddParametersTest, AnIntegerIsRoundedAndAnEventRaisedForOneFrame)
+{
+    std::string out;
+    const ToolRun render = Render("event", "--set Count=7.6 --set Fire=1", out, 3);
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_TRUE(Contains(render.err, "warning: Count=7.6 is an integer parameter: sent as 8")) << render.err;
+    EXPECT_TRUE(Contains(render.err, "Fire = 1 (an event: raised for the first frame, then released)")) << render.err;
+    EXPECT_EQ(FrameColour(out, 1), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(FrameColour(out, 2), (Rgba{0, 0, 230, 255}));
+    EXPECT_EQ(FrameColour(out, 3), (Rgba{0, 0, 230, 255}));
+
+    // lifecycle takes --set too: every instance gets it, and draws alike.
+    const ToolRun lifecycle = Fxhost("lifecycle", "--cycles 2 --frames 2 --size 8x4 --set Count=4 --set Fire=1");
+    EXPECT_EQ(lifecycle.exitCode, 0) << lifecycle.err;
+    EXPECT_TRUE(Contains(lifecycle.err, "fxhost lifecycle: Count = 4\n")) << lifecycle.err;
+    const ToolRun wrong = Fxhost("lifecycle", "--set Size=1");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(Contains(wrong.err, "'Size' names 2 parameters")) << wrong.err;
+}
+
 TEST(FxhostOddParametersTest, TheSheetSweepsEachParameterByItsOwnIndex)
 {
     const std::string out = Fresh("sheet") + "/sheet.png";

@@ -3,6 +3,7 @@
 // names careless plug-ins declare.
 #include "tools/fxhost/parameters/ParameterKinds.h"
 #include "tools/fxhost/parameters/ParameterNames.h"
+#include "tools/fxhost/parameters/ParameterRamps.h"
 #include "tools/fxhost/parameters/ParameterSettings.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,55 @@ TEST(ParameterSettingsTest, ASettingByIndexIsSentToThatParameterUnderItsLabel)
     EXPECT_FLOAT_EQ(second->value, 0.7f);
     EXPECT_FALSE(ResolveSetting(survey, {"Size", "0.7"}, error, warning));
     EXPECT_NE(error.find("#0 and #1"), std::string::npos) << error;
+}
+
+TEST(ParameterSettingsTest, NumbersGoOutAsAHostSendsThemForTheKind)
+{
+    const PluginSurvey survey = OddSurvey();
+    struct Case {
+        std::string reference;
+        std::string value;
+        float sent;
+        bool momentary;
+        std::string warning; // part of it; empty: none
+    };
+    const Case cases[] = {
+        {"Motion_Mode", "7.6", 8.0f, false, "Motion_Mode=7.6 is an integer parameter: sent as 8"},
+        {"Motion_Mode", "-2.5", -3.0f, false, "sent as -3; that is outside its range 0 .. 10"},
+        {"Motion_Mode", "4", 4.0f, false, ""},
+        {"#2", "0.7", 1.0f, false, "#2=0.7 is a switch, 0 or 1: sent as 1"},
+        {"#2", "5", 1.0f, false, "sent as 1"},
+        {"Fire", "1", 1.0f, true, ""},
+        {"Fire", "0", 0.0f, false, ""},
+        {"#4", "0.7", 0.7f, false, ""}, // a standard parameter's number is sent as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference + "=" + c.value);
+        std::string error;
+        std::string warning;
+        const auto setting = ResolveSetting(survey, {c.reference, c.value}, error, warning);
+        ASSERT_TRUE(setting) << error;
+        EXPECT_FLOAT_EQ(setting->value, c.sent);
+        EXPECT_EQ(setting->momentary, c.momentary);
+        if (c.warning.empty())
+            EXPECT_EQ(warning, "");
+        else
+            EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+    }
+}
+
+TEST(ParameterSettingsTest, AnIntegerRampMovesInWholeStepsAndAnEventCannotRamp)
+{
+    const PluginSurvey survey = OddSurvey();
+    std::string error;
+    std::string warning;
+    const auto ramp = ResolveRamp(survey, {"Motion_Mode", 0.0f, 3.0f}, error, warning);
+    ASSERT_TRUE(ramp) << error;
+    const float expected[] = {0, 1, 2, 2, 3}; // 0, 0.75, 1.5, 2.25, 3 rounded
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_FLOAT_EQ(RampValue(*ramp, frame, 5), expected[frame]) << frame;
+    EXPECT_FALSE(ResolveRamp(survey, {"Fire", 0.0f, 1.0f}, error, warning));
+    EXPECT_NE(error.find("Fire is an event, raised for one frame"), std::string::npos) << error;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "ffgl/FFGLTypes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace fx::fxhost {
 
 constexpr FFUInt32 kTypeRed = 2;
@@ -19,6 +22,21 @@ constexpr FFUInt32 kTypeHue = 200;
 constexpr FFUInt32 kTypeSaturation = 201;
 constexpr FFUInt32 kTypeBrightness = 202;
 constexpr FFUInt32 kTypeAlpha = 203;
+
+// Switches and events hold 0 or 1.
+inline bool HoldsOnOff(FFUInt32 type) { return type == FF_TYPE_BOOLEAN || type == FF_TYPE_EVENT; }
+
+// What a host sends for a number the user gave: a whole number for an
+// integer parameter, 0 or 1 for a switch or an event (the nearer of the
+// two), any other number as it is.
+inline float HostValue(FFUInt32 type, float value)
+{
+    if (type == kTypeInteger)
+        return std::round(value);
+    if (HoldsOnOff(type))
+        return std::round(std::clamp(value, 0.0f, 1.0f));
+    return value;
+}
 
 // Text and file parameters: their default and value travel as text.
 inline bool HoldsText(FFUInt32 type) { return type == FF_TYPE_TEXT || type == kTypeFile; }

@@ -31,6 +31,14 @@ std::string Shown(float value)
     return text;
 }
 
+// What HostValue makes of a number of this kind, for the warning that it did.
+std::string KindOfWholeValues(FFUInt32 type)
+{
+    if (type == kTypeInteger)
+        return "an integer parameter";
+    return type == FF_TYPE_EVENT ? "an event, raised with 1" : "a switch, 0 or 1";
+}
+
 std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parameter, const std::string& name,
     const std::string& value, std::string& error)
 {
@@ -87,10 +95,15 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
         error = "the value of " + name + " must be a number, not '" + assignment.value + "'";
         return std::nullopt;
     }
-    if (parameter->range && (*number < parameter->range->min || *number > parameter->range->max))
-        warning = name + "=" + Shown(*number) + " is outside its range " + Shown(parameter->range->min) + " .. " +
-            Shown(parameter->range->max) + "; sent as given";
-    return ParameterSetting{parameter->index, name, *number, Shown(*number), std::nullopt};
+    const float sent = HostValue(parameter->type, *number);
+    if (sent != *number)
+        warning = name + "=" + assignment.value + " is " + KindOfWholeValues(parameter->type) + ": sent as " + Shown(sent);
+    if (parameter->range && (sent < parameter->range->min || sent > parameter->range->max))
+        warning += (warning.empty() ? name + "=" + Shown(sent) + " is" : "; that is") + " outside its range " +
+            Shown(parameter->range->min) + " .. " + Shown(parameter->range->max) + "; sent as given";
+    ParameterSetting setting{parameter->index, name, sent, Shown(sent), std::nullopt};
+    setting.momentary = parameter->type == FF_TYPE_EVENT && sent != 0;
+    return setting;
 }
 
 } // namespace fx::fxhost

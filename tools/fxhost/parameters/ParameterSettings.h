@@ -16,6 +16,7 @@ struct ParameterSetting {
     float value = 0;
     std::string shown; // how to show the value: the number, "label (value)", or the quoted text
     std::optional<std::string> text; // text and file parameters: sent as text, not as `value`
+    bool momentary = false;          // an event raised: sent back to 0 after one frame (ReleaseEvents)
 };
 
 // The name may be the declared name (Volume_3D), the display name
@@ -25,7 +26,9 @@ struct ParameterSetting {
 // or file parameter takes the value as text. Empty with a sentence in
 // `error`: for an unknown name it lists the valid ones, for a shared name
 // the indices, for a bad option value the valid labels.
-// `warning` is set, and the setting still made, for a number outside the
+// A number goes out as a host sends it (HostValue): an integer parameter's
+// rounded, a switch's or event's 0 or 1. `warning` is set, and the setting
+// still made, when the number was rounded, and for a number outside the
 // parameter's range, which plug-ins may store as given.
 std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const ParameterAssignment& assignment,
     std::string& error, std::string& warning);

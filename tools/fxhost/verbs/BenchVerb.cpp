@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -91,7 +92,8 @@ int RoundUp(int count, int multiple) { return (count + multiple - 1) / multiple 
 // stretched so that its reports cover timed frames only, and the timed
 // frames come in whole reports.
 bool TimeFrames(const BenchOptions& options, const InputPlan& plan, RenderSession& session, FrameSize size,
-    long& pluginFrames, SizeResult& result, std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
+    const std::function<bool(std::string&)>& afterFirstFrame, long& pluginFrames, SizeResult& result,
+    std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
 {
     int warmup = options.warmupFrames;
     int timed = options.frames;
@@ -110,7 +112,7 @@ bool TimeFrames(const BenchOptions& options, const InputPlan& plan, RenderSessio
         const HostClock clock = HostClockAt(frame, kBenchFps, 120);
         FrameTimes times;
         if (!InputPictures(inputs, frame, clock.seconds, pictures, error) ||
-            !session.ProcessFrame(clock, pictures, times, error)) {
+            !session.ProcessFrame(clock, pictures, times, error) || (frame == 0 && !afterFirstFrame(error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
@@ -293,7 +295,10 @@ int RunBench(const std::vector<std::string>& arguments)
         std::vector<double> wall;
         std::vector<double> gpu;
         SizeResult result;
-        if (!TimeFrames(options, plan, *session, size, pluginFrames, result, wall, gpu, error))
+        const auto releaseEvents = [&](std::string& complaint) {
+            return ReleaseEvents(loaded->Plugin(), session->Instance(), settings, complaint);
+        };
+        if (!TimeFrames(options, plan, *session, size, releaseEvents, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
         result.memory = session->PluginMemory();
         if (!TimeCopies(options, size, result.copy, error))

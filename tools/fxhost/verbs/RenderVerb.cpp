@@ -149,10 +149,9 @@ int ChooseClip(const Verb& verb, const RenderOptions& options, ChosenClip& clip)
 // Parameters are set after instantiation, as a host restores a saved deck,
 // and before the first frame; ramps are checked here and sent per frame.
 int ApplySettings(const Verb& verb, const RenderOptions& options, const LoadedPlugin& loaded,
-    FFInstanceID instance, std::vector<ParameterRamp>& ramps)
+    FFInstanceID instance, std::vector<ParameterSetting>& settings, std::vector<ParameterRamp>& ramps)
 {
     const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
-    std::vector<ParameterSetting> settings;
     if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
         return result;
     for (const RampText& text : options.ramps) {
@@ -187,6 +186,7 @@ bool SendRamps(const host::HostPlugin& plugin, FFInstanceID instance, const std:
 struct FrameLoop {
     const RenderOptions& options;
     const ChosenInput& input;
+    const std::vector<ParameterSetting>& settings; // sent before the first frame
     const std::vector<ParameterRamp>& ramps;
     const host::HostPlugin& plugin;
 };
@@ -206,6 +206,7 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
         if (!SendRamps(loop.plugin, session.Instance(), loop.ramps, frame, loop.input.frameCount, error) ||
             !InputPictures(loop.input.frames, frame, clock.seconds, framesIn, error) ||
             !session.RenderFrame(clock, framesIn, frameOut.pixels, times, error) ||
+            (frame == 0 && !ReleaseEvents(loop.plugin, session.Instance(), loop.settings, error)) ||
             (clip && !clip->AddFrame(frameOut.pixels, error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
@@ -258,8 +259,10 @@ int RunRender(const std::vector<std::string>& arguments)
     const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), input.size, error);
     if (!session)
         return Failure(verb, error);
+    std::vector<ParameterSetting> settings;
     std::vector<ParameterRamp> ramps;
-    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), ramps); result != kExitOk)
+    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), settings, ramps);
+        result != kExitOk)
         return result;
 
     std::unique_ptr<ClipEncoder> clip;
@@ -276,7 +279,7 @@ int RunRender(const std::vector<std::string>& arguments)
                   << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", "
                   << DescribeInputs(input.frames) << '\n';
     ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), input.frameCount);
-    const FrameLoop loop{options, input, ramps, loaded->Plugin()};
+    const FrameLoop loop{options, input, settings, ramps, loaded->Plugin()};
     const bool rendered = RenderClip(loop, *session, clip.get(), progress, error);
     progress.Finish();
     if (!rendered)

@@ -197,13 +197,22 @@ int ChooseSweep(const Verb& verb, const SheetOptions& options, const PluginSurve
     return kExitOk;
 }
 
-bool RenderCell(RenderSession& session, const CellClip& clip, std::vector<std::uint8_t>& picture, std::string& error)
+// The cell's frames; the events its settings raised are released after the first.
+bool RenderCell(RenderSession& session, const CellClip& clip, const std::vector<const std::vector<ParameterSetting>*>& settings,
+    const host::HostPlugin& plugin, std::vector<std::uint8_t>& picture, std::string& error)
 {
     FrameTimes times;
-    for (std::size_t frame = 0; frame + 1 < clip.clocks.size(); ++frame)
-        if (!session.ProcessFrame(clip.clocks[frame], clip.pictures[frame], times, error))
+    for (std::size_t frame = 0; frame < clip.clocks.size(); ++frame) {
+        const bool last = frame + 1 == clip.clocks.size();
+        if (!(last ? session.RenderFrame(clip.clocks[frame], clip.pictures[frame], picture, times, error)
+                   : session.ProcessFrame(clip.clocks[frame], clip.pictures[frame], times, error)))
             return false;
-    return session.RenderFrame(clip.clocks.back(), clip.pictures.back(), picture, times, error);
+        if (frame == 0)
+            for (const std::vector<ParameterSetting>* raised : settings)
+                if (!ReleaseEvents(plugin, session.Instance(), *raised, error))
+                    return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -270,7 +279,7 @@ int RunSheet(const std::vector<std::string>& arguments)
             if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), cell.settings, true);
                 result != kExitOk)
                 return result;
-            if (!RenderCell(*session, clip, picture, error))
+            if (!RenderCell(*session, clip, {&common, &cell.settings}, loaded->Plugin(), picture, error))
                 return Failure(verb, cell.caption + ": " + error);
             sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, cell.caption);
         }

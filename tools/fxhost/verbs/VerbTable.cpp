@@ -63,10 +63,13 @@ const std::vector<Verb>& AllVerbs()
             "                    the declared or the display name (Volume_3D, \"Volume 3D\"),\n"
             "                    or #N, the parameter's number in info's table ('#4=0.7',\n"
             "                    quoted: a shell reads # as a comment): the way to one\n"
-            "                    whose name is shared, empty or holds '='.\n"
-            "                    A name that fits two parameters is refused. VALUE is a\n"
-            "                    number, an option's label (Render_Scale=50%), or the text\n"
-            "                    of a text or file parameter.\n"
+            "                    whose name is shared, empty or holds '='. A name that\n"
+            "                    fits two parameters is refused. VALUE is a number, an\n"
+            "                    option's label (Render_Scale=50%), or the text of a text or\n"
+            "                    file parameter. An integer parameter's number is sent\n"
+            "                    rounded, a switch's as 0 or 1, as a host sends them; an\n"
+            "                    event set to 1 is raised for the first frame and released\n"
+            "                    (sent 0) after it.\n"
             "  --ramp NAME=A:B   move a number parameter in a straight line from A at the\n"
             "                    first frame to B at the last (Dissolve=0:1, '#4=0:1');\n"
             "                    repeatable\n"
@@ -176,7 +179,7 @@ const std::vector<Verb>& AllVerbs()
             "Progress goes to stderr, the tables to stdout.\n"
             FX_GUARD_HELP,
             RunBench, true},
-        {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S]",
+        {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S] [--set NAME=VALUE]...",
             "play two instances in one context, remove and add them again; check they always draw alike",
             "Plays a host whose user puts the plug-in on two layers in one OpenGL 4.1\n"
             "context, plays F frames (default 4) of the synthetic inputs it takes through\n"
@@ -193,6 +196,8 @@ const std::vector<Verb>& AllVerbs()
             "  --frames F        frames per cycle (default 4)\n"
             "  --size WxH        output viewport (default 160x90)\n"
             "  --seed S          picks the synthetic dancer (default 1)\n"
+            "  --set NAME=VALUE  a setting for every instance, made before its first frame;\n"
+            "                    repeatable, as for render\n"
             FX_GUARD_HELP,
             RunLifecycle, true},
         {"compare", "A B [--tolerance N]",
