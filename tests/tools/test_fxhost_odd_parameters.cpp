@@ -81,7 +81,8 @@ TEST(FxhostOddParametersTest, ParametersAreNamedByIndexAndASharedNameIsRefused)
 }
 
 // Count=7.6 arrives as 8 (blue 0.8); Fire whitens the first frame only, and
-// its one raise counts Count up to 9 for the frames after it.
+// its one raise counts Count up to 9 for the frames after it, which the
+// plug-in announces with a value event.
 TEST(FxhostOddParametersTest, AnIntegerIsRoundedAndAnEventRaisedForOneFrame)
 {
     std::string out;
@@ -89,6 +90,9 @@ TEST(FxhostOddParametersTest, AnIntegerIsRoundedAndAnEventRaisedForOneFrame)
     ASSERT_EQ(render.exitCode, 0) << render.err;
     EXPECT_TRUE(Contains(render.err, "warning: Count=7.6 is an integer parameter: sent as 8")) << render.err;
     EXPECT_TRUE(Contains(render.err, "Fire = 1 (an event: raised for the first frame, then released)")) << render.err;
+    // The plug-in told the host of its own change with a value event.
+    EXPECT_TRUE(Contains(render.err, "fxhost render: frame 1: Count: value now 9\n")) << render.err;
+    EXPECT_FALSE(Contains(render.err, "frame 2: Count")) << render.err;
     EXPECT_EQ(FrameColour(out, 1), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(FrameColour(out, 2), (Rgba{0, 0, 230, 255}));
     EXPECT_EQ(FrameColour(out, 3), (Rgba{0, 0, 230, 255}));

@@ -39,12 +39,7 @@ void ProgressReport::FrameDone(double frameMs, double pluginMs)
     frameMsTotal_ += frameMs;
     pluginMsTotal_ += pluginMs;
     if (style_ == Style::LiveLine) {
-        std::string line = Text();
-        const std::size_t length = line.size();
-        if (length < lineLength_)
-            line.append(lineLength_ - length, ' '); // wipe what the longer line left
-        lineLength_ = length;
-        out_ << '\r' << line << std::flush;
+        DrawLiveLine();
     } else if (style_ == Style::Milestones) {
         const int tenth = done_ * 10 / total_;
         if (tenth > lastTenth_) {
@@ -52,6 +47,31 @@ void ProgressReport::FrameDone(double frameMs, double pluginMs)
             out_ << Text() << '\n' << std::flush;
         }
     }
+}
+
+void ProgressReport::DrawLiveLine()
+{
+    std::string line = Text();
+    const std::size_t length = line.size();
+    if (length < lineLength_)
+        line.append(lineLength_ - length, ' '); // wipe what the longer line left
+    lineLength_ = length;
+    out_ << '\r' << line << std::flush;
+}
+
+void ProgressReport::Note(const std::string& line)
+{
+    if (style_ == Style::Silent)
+        return;
+    if (style_ == Style::LiveLine && lineLength_ > 0) {
+        std::string shown = line;
+        if (shown.size() < lineLength_)
+            shown.append(lineLength_ - shown.size(), ' ');
+        out_ << '\r' << shown << '\n';
+        DrawLiveLine();
+        return;
+    }
+    out_ << line << '\n' << std::flush;
 }
 
 void ProgressReport::Finish()

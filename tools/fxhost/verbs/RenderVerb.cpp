@@ -7,6 +7,7 @@
 #include "tools/fxhost/media/InputFrames.h"
 #include "tools/fxhost/media/InputPlan.h"
 #include "tools/fxhost/media/VideoFileInput.h"
+#include "tools/fxhost/parameters/ParameterEvents.h"
 #include "tools/fxhost/parameters/ParameterRamps.h"
 #include "tools/fxhost/parameters/ParameterSettings.h"
 #include "tools/fxhost/parameters/PluginSurvey.h"
@@ -149,9 +150,10 @@ int ChooseClip(const Verb& verb, const RenderOptions& options, ChosenClip& clip)
 // Parameters are set after instantiation, as a host restores a saved deck,
 // and before the first frame; ramps are checked here and sent per frame.
 int ApplySettings(const Verb& verb, const RenderOptions& options, const LoadedPlugin& loaded,
-    FFInstanceID instance, std::vector<ParameterSetting>& settings, std::vector<ParameterRamp>& ramps)
+    FFInstanceID instance, PluginSurvey& survey, std::vector<ParameterSetting>& settings,
+    std::vector<ParameterRamp>& ramps)
 {
-    const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
+    survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
     if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
         return result;
     for (const RampText& text : options.ramps) {
@@ -186,13 +188,15 @@ bool SendRamps(const host::HostPlugin& plugin, FFInstanceID instance, const std:
 struct FrameLoop {
     const RenderOptions& options;
     const ChosenInput& input;
+    const PluginSurvey& survey;
     const std::vector<ParameterSetting>& settings; // sent before the first frame
     const std::vector<ParameterRamp>& ramps;
     const host::HostPlugin& plugin;
 };
 
 // For each frame the clock, the ramps, the input, the plug-in, then the
-// clip and the PNG. Stops at the first failure with `error` set.
+// clip and the PNG; the parameter events the plug-in raised go between the
+// progress lines. Stops at the first failure with `error` set.
 bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip, ProgressReport& progress,
     std::string& error)
 {
@@ -211,6 +215,8 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
+        for (const std::string& event : PollParameterEvents(loop.plugin, session.Instance(), loop.survey))
+            progress.Note("fxhost render: frame " + std::to_string(frame + 1) + ": " + event);
         imageio::Unpremultiply(frameOut.pixels);
         if (!imageio::WritePng(FrameFileName(loop.options.outFolder, frame + 1), frameOut, error))
             return false;
@@ -259,9 +265,10 @@ int RunRender(const std::vector<std::string>& arguments)
     const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), input.size, error);
     if (!session)
         return Failure(verb, error);
+    PluginSurvey survey;
     std::vector<ParameterSetting> settings;
     std::vector<ParameterRamp> ramps;
-    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), settings, ramps);
+    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), survey, settings, ramps);
         result != kExitOk)
         return result;
 
@@ -279,7 +286,7 @@ int RunRender(const std::vector<std::string>& arguments)
                   << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", "
                   << DescribeInputs(input.frames) << '\n';
     ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), input.frameCount);
-    const FrameLoop loop{options, input, settings, ramps, loaded->Plugin()};
+    const FrameLoop loop{options, input, survey, settings, ramps, loaded->Plugin()};
     const bool rendered = RenderClip(loop, *session, clip.get(), progress, error);
     progress.Finish();
     if (!rendered)

@@ -95,6 +95,9 @@ const std::vector<Verb>& AllVerbs()
             "A clip appears under its name only once ffmpeg has finished it; a failed\n"
             "render leaves none. Progress goes to stderr: one updating line on a terminal,\n"
             "a line per tenth of the clip otherwise; its first line says what each input is.\n"
+            "After every frame the parameter events are polled as a host polls them, and\n"
+            "what the plug-in says it changed itself is shown between the progress lines:\n"
+            "\"frame 12: Count: value now 9\" (a value, display name, visibility or options).\n"
             FX_GUARD_HELP,
             RunRender, true},
         {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [--sweep NAME]... [OPTIONS]",
