@@ -65,12 +65,33 @@ TEST(FxhostGuardTest, InfoShowsWhatItHadReadBeforeTheCrash)
     ASSERT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(Contains(run.out, "Name          Fixture Faulty\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "Inputs        min 1, max 1\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with an instance)\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with no instance)\n")) << run.out;
 
     const ToolRun early = FaultyRun("crash:34", "info", "");
     ASSERT_EQ(early.exitCode, 1) << early.err;
     EXPECT_TRUE(Contains(early.out, "ID            TBAD\n")) << early.out;
     EXPECT_TRUE(Contains(early.err, "request 34 (INITIALISE_V2)")) << early.err;
+}
+
+// The plug-in-wide answers come first, as a host scans: a plug-in that
+// refuses to instantiate or crashes doing it still shows its parameter
+// table, and either way info fails.
+TEST(FxhostGuardTest, InfoFailsAlikeWhenInstantiationFailsAndStillShowsTheTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fail:18", "fxhost info: the plug-in refused to instantiate (request 18 failed); the table was read without"},
+        {"crash:18", "fxhost info: the plug-in crashed in request 18 (INSTANTIATE_GL): signal 11"},
+    };
+    for (const auto& [fault, message] : cases) {
+        SCOPED_TRACE(fault);
+        const ToolRun run = FaultyRun(fault, "info", "");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, message)) << run.err;
+        EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with no instance)\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\n0  Level  -  ")) << run.out;
+    }
+    const ToolRun noGl = FaultyRun("fail:18", "info", "--no-gl");
+    EXPECT_EQ(noGl.exitCode, 0) << noGl.err;
 }
 
 TEST(FxhostGuardTest, AHangingRequestIsStoppedAtTheTimeLimit)

@@ -131,4 +131,28 @@ TEST(FxhostOddParametersTest, TheSheetSweepsEachParameterByItsOwnIndex)
     EXPECT_TRUE(Contains(shared.err, "--sweep Size: 'Size' names 2 parameters, #0 and #1")) << shared.err;
 }
 
+TEST(FxhostOddParametersTest, InfoWarnsOfWhatNoHostCanUseAndImpossibleInputsAreRefused)
+{
+    const ToolRun info = fx::test::RunTool("/usr/bin/env", "FX_FIXTURE_INPUTS=2:1 " + Quoted(FX_FXHOST) + " info " +
+            Quoted(FX_ODD_FIXTURE));
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(Contains(info.out, "\n2  \"\"     -  ")) << "a name that shows nothing is quoted\n" << info.out;
+    for (const char* warning : {
+             "fxhost info: warning: the plug-in declares at least 2 inputs (capability 10) but at most 1 (capability 11)",
+             "fxhost info: warning: parameters #0 and #1 share the name 'Size'",
+             "fxhost info: warning: parameter #2 has an empty name",
+             "fxhost info: warning: parameter #3's name \"  \" is only spaces"})
+        EXPECT_TRUE(Contains(info.err, warning)) << warning << " missing:\n" << info.err;
+
+    for (const std::string verb : {"render", "sheet", "bench", "lifecycle"}) {
+        SCOPED_TRACE(verb);
+        const ToolRun run = fx::test::RunTool("/usr/bin/env", "FX_FIXTURE_INPUTS=2:1 " + Quoted(FX_FXHOST) + " " + verb +
+                " " + Quoted(FX_ODD_FIXTURE) + (verb == "bench" ? " --sizes 4x2" : "") +
+                (verb == "render" ? " --out " + Quoted(Fresh("inputs")) : verb == "sheet" ? " --out " + Quoted(Fresh("inputs.png")) : ""));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, "fxhost " + verb + ": the plug-in declares at least 2 inputs (capability 10) but "
+                                                         "at most 1 (capability 11): no host can give it")) << run.err;
+    }
+}
+
 } // namespace

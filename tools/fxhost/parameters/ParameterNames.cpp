@@ -8,11 +8,6 @@
 namespace fx::fxhost {
 namespace {
 
-bool IsBlank(const std::string& name)
-{
-    return std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-}
-
 std::string IndexText(FFUInt32 index) { return "#" + std::to_string(index); }
 
 // "#0 and #1", "#0, #3 and #5".
@@ -36,7 +31,7 @@ std::vector<FFUInt32> Sharing(const PluginSurvey& survey, const std::string& nam
 // A name a user can type as the NAME of NAME=VALUE and that fits this parameter alone.
 bool Nameable(const PluginSurvey& survey, const ParameterDescription& parameter)
 {
-    return parameter.name && !IsBlank(*parameter.name) && parameter.name->find('=') == std::string::npos &&
+    return parameter.name && !IsBlankName(*parameter.name) && parameter.name->find('=') == std::string::npos &&
         Sharing(survey, *parameter.name).size() == 1;
 }
 
@@ -78,6 +73,11 @@ std::optional<FFUInt32> ResolveIndex(const PluginSurvey& survey, const std::stri
 
 } // namespace
 
+bool IsBlankName(const std::string& name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
 std::string FoldedForMatching(const std::string& text)
 {
     std::string folded;
@@ -110,7 +110,7 @@ std::string ParameterLabel(const PluginSurvey& survey, FFUInt32 index)
     if (index >= survey.parameters.size())
         return IndexText(index);
     const std::optional<std::string>& name = survey.parameters[index].name;
-    if (!name || IsBlank(*name))
+    if (!name || IsBlankName(*name))
         return IndexText(index);
     return Sharing(survey, *name).size() > 1 ? *name + " " + IndexText(index) : *name;
 }
@@ -126,7 +126,7 @@ std::vector<std::string> ParameterNameWarnings(const PluginSurvey& survey)
         const std::vector<FFUInt32> sharing = Sharing(survey, *parameter.name);
         if (parameter.name->empty())
             warnings.push_back("parameter " + index + " has an empty name: " + unsaved + "; set it as " + index);
-        else if (IsBlank(*parameter.name))
+        else if (IsBlankName(*parameter.name))
             warnings.push_back("parameter " + index + "'s name \"" + *parameter.name + "\" is only spaces: " +
                 unsaved + "; set it as " + index);
         else if (sharing.size() > 1 && sharing.front() == parameter.index)

@@ -24,6 +24,9 @@ std::optional<FFUInt32> ResolveParameterReference(const PluginSurvey& survey, co
 // cannot tell it apart, "#2" (no name, or only spaces) or "Size #1" (shared).
 std::string ParameterLabel(const PluginSurvey& survey, FFUInt32 index);
 
+// Empty or only spaces: a name that shows nothing.
+bool IsBlankName(const std::string& name);
+
 // Letter case folded and spaces read as underscores, so "motion mode"
 // matches Motion_Mode.
 std::string FoldedForMatching(const std::string& text);

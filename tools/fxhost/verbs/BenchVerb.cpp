@@ -271,6 +271,8 @@ int RunBench(const std::vector<std::string>& arguments)
         return Failure(verb, error);
 
     const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     std::vector<SizeResult> results;
     std::vector<ParameterSetting> settings;
     std::string renderer;

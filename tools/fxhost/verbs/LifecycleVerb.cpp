@@ -168,8 +168,10 @@ bool RunCycles(const Verb& verb, const LifecycleOptions& options, const LoadedPl
         error = "cannot make a " + SizeText(options.size) + " output framebuffer";
         return false;
     }
-    const std::vector<std::unique_ptr<InputFrames>> inputs =
-        CompleteInputs(PlanInputs(plugin, loaded.Info()), {}, options.size, options.seed);
+    const InputPlan plan = PlanInputs(plugin, loaded.Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return false;
+    const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, options.size, options.seed);
     std::cout << "lifecycle: " << SizeText(options.size) << ", " << DescribeInputs(inputs) << '\n';
     std::vector<imageio::RgbaImage> firstCycle;
     std::vector<ParameterSetting> settings;

@@ -252,6 +252,8 @@ int RunRender(const std::vector<std::string>& arguments)
     if (!loaded)
         return Failure(verb, error);
     InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     if (!FitGivenInputs(plan, static_cast<int>(input.frames.size()), error))
         return UsageError(verb, error);
     input.frames = CompleteInputs(plan, std::move(input.frames), input.size, options.seed);

@@ -253,6 +253,8 @@ int RunSheet(const std::vector<std::string>& arguments)
     if (const int result = planned; result != kExitOk)
         return result;
     const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, options.cell, options.seed);
     if (!options.quiet)
         std::cerr << "fxhost sheet: every cell " << DescribeInputs(inputs) << '\n';

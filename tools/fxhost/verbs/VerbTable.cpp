@@ -23,11 +23,19 @@ const std::vector<Verb>& AllVerbs()
         {"info", "PLUGIN [--no-gl]", "print the plug-in's identity and its parameter table as a host sees it",
             "Loads PLUGIN, reads its information records and asks every parameter for its\n"
             "name, display name, type, default, range and options, as a host does when it\n"
-            "scans a plug-in. Display names are asked of a live instance, which needs an\n"
-            "OpenGL 4.1 context; with --no-gl (or when no context can be made) they are\n"
-            "asked without one. A '-' stands for no answer: no display name (a host shows\n"
-            "the name then), no range for text and file parameters. Text defaults are quoted.\n"
-            "If the plug-in crashes or hangs, what was read up to then is still printed.\n"
+            "scans a plug-in: first without an instance, then again of a live instance,\n"
+            "which needs an OpenGL 4.1 context, since display names can differ there; with\n"
+            "--no-gl (or when no context can be made) only the first. A '-' stands for no\n"
+            "answer: no display name (a host shows the name then), no range for text and\n"
+            "file parameters. Text defaults are quoted, and so are names that show nothing\n"
+            "(empty or only spaces). If the plug-in crashes or hangs, what was read up to\n"
+            "then is still printed.\n"
+            "\n"
+            "Warnings on stderr for what no host can use well: parameter names that are\n"
+            "shared, empty or only spaces (set such parameters as #N), and a minimum input\n"
+            "count above the maximum (render, sheet, bench and lifecycle refuse to run such\n"
+            "a plug-in). Exit code 1 when the plug-in refuses to instantiate or crashes\n"
+            "doing it, with the table read without an instance printed all the same.\n"
             FX_GUARD_HELP,
             RunInfo, true},
         {"render", "PLUGIN [--input DIR|FILE]... [--frames N] [--size WxH] [--set NAME=VALUE]... [--ramp NAME=A:B]... [OPTIONS]",
