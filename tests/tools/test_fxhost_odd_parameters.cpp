@@ -131,6 +131,29 @@ TEST(FxhostOddParametersTest, TheSheetSweepsEachParameterByItsOwnIndex)
     EXPECT_TRUE(Contains(shared.err, "--sweep Size: 'Size' names 2 parameters, #0 and #1")) << shared.err;
 }
 
+// Red at full over an alpha of a half is straight colour, not premultiplied:
+// said once, whichever verb shows it; premultiplied red is not.
+TEST(FxhostOddParametersTest, ColourBrighterThanItsAlphaIsToldOnce)
+{
+    std::string out;
+    const ToolRun straight = Render("straight", "--set '#0=1' --set Alpha=0.5 --quiet", out, 3);
+    ASSERT_EQ(straight.exitCode, 0) << straight.err;
+    const std::string warning = "fxhost render: warning: frame 1: 8 of 8 pixels have colour brighter than their "
+                                "alpha (by up to 127 of 255): the output is not premultiplied";
+    EXPECT_TRUE(Contains(straight.err, warning)) << straight.err;
+    EXPECT_EQ(straight.err.find("brighter"), straight.err.rfind("brighter")) << straight.err;
+
+    const ToolRun premultiplied = Render("premultiplied", "--set '#0=0.5' --set Alpha=0.5", out);
+    ASSERT_EQ(premultiplied.exitCode, 0) << premultiplied.err;
+    EXPECT_FALSE(Contains(premultiplied.err, "brighter")) << premultiplied.err;
+
+    const ToolRun sheet = Fxhost("sheet", "--size 4x2 --warmup 0 --set '#0=1' --sweep Alpha --out " +
+            Quoted(Fresh("straight.png")));
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    EXPECT_TRUE(Contains(sheet.err, "fxhost sheet: warning: cell 'Alpha 0': 8 of 8 pixels have colour brighter"))
+        << sheet.err;
+}
+
 TEST(FxhostOddParametersTest, InfoWarnsOfWhatNoHostCanUseAndImpossibleInputsAreRefused)
 {
     const ToolRun info = fx::test::RunTool("/usr/bin/env", "FX_FIXTURE_INPUTS=2:1 " + Quoted(FX_FXHOST) + " info " +

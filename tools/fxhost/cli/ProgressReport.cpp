@@ -61,8 +61,12 @@ void ProgressReport::DrawLiveLine()
 
 void ProgressReport::Note(const std::string& line)
 {
-    if (style_ == Style::Silent)
-        return;
+    if (style_ != Style::Silent)
+        Warn(line);
+}
+
+void ProgressReport::Warn(const std::string& line)
+{
     if (style_ == Style::LiveLine && lineLength_ > 0) {
         std::string shown = line;
         if (shown.size() < lineLength_)

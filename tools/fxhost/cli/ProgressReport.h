@@ -23,6 +23,8 @@ public:
     // A line of news between frames, on a line of its own; the live line is
     // drawn again below it. Nothing when silent.
     void Note(const std::string& line);
+    // The same for a warning, which even a silent report prints.
+    void Warn(const std::string& line);
     // Ends the live line, so what follows starts on a fresh line.
     void Finish();
 

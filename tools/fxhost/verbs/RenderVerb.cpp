@@ -6,6 +6,7 @@
 #include "tools/fxhost/media/ClipEncoder.h"
 #include "tools/fxhost/media/InputFrames.h"
 #include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/media/PremultipliedCheck.h"
 #include "tools/fxhost/media/VideoFileInput.h"
 #include "tools/fxhost/parameters/ParameterEvents.h"
 #include "tools/fxhost/parameters/ParameterRamps.h"
@@ -201,6 +202,7 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
     std::string& error)
 {
     const FrameSize size = loop.input.size;
+    bool toldUnpremultiplied = false;
     std::vector<imageio::RgbaImage> framesIn;
     imageio::RgbaImage frameOut{size.width, size.height, {}};
     for (int frame = 0; frame < loop.input.frameCount; ++frame) {
@@ -217,6 +219,12 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
         }
         for (const std::string& event : PollParameterEvents(loop.plugin, session.Instance(), loop.survey))
             progress.Note("fxhost render: frame " + std::to_string(frame + 1) + ": " + event);
+        if (const UnpremultipliedPixels found = FindUnpremultiplied(frameOut.pixels);
+            found.count > 0 && !toldUnpremultiplied) {
+            progress.Warn("fxhost render: warning: frame " + std::to_string(frame + 1) + ": " +
+                DescribeUnpremultiplied(found) + " (said once)");
+            toldUnpremultiplied = true;
+        }
         imageio::Unpremultiply(frameOut.pixels);
         if (!imageio::WritePng(FrameFileName(loop.options.outFolder, frame + 1), frameOut, error))
             return false;

@@ -8,6 +8,7 @@
 #include "tools/fxhost/media/ContactSheet.h"
 #include "tools/fxhost/media/FastMovement.h"
 #include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/media/PremultipliedCheck.h"
 #include "tools/fxhost/parameters/PluginSurvey.h"
 #include "tools/fxhost/parameters/SheetSweep.h"
 #include "tools/fxhost/parameters/VerbSettings.h"
@@ -268,6 +269,7 @@ int RunSheet(const std::vector<std::string>& arguments)
         return Failure(verb, error);
     std::vector<std::uint8_t> picture;
     bool firstCell = true;
+    bool toldUnpremultiplied = false;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const auto rowStart = std::chrono::steady_clock::now();
         for (std::size_t column = 0; column < rows[row].cells.size(); ++column) {
@@ -283,6 +285,11 @@ int RunSheet(const std::vector<std::string>& arguments)
                 return result;
             if (!RenderCell(*session, clip, {&common, &cell.settings}, loaded->Plugin(), picture, error))
                 return Failure(verb, cell.caption + ": " + error);
+            if (const UnpremultipliedPixels found = FindUnpremultiplied(picture); found.count > 0 && !toldUnpremultiplied) {
+                std::cerr << "fxhost sheet: warning: cell '" << cell.caption << "': " << DescribeUnpremultiplied(found)
+                          << " (said once)\n";
+                toldUnpremultiplied = true;
+            }
             sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, cell.caption);
         }
         if (!options.quiet) {

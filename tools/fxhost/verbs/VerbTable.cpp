@@ -106,6 +106,8 @@ const std::vector<Verb>& AllVerbs()
             "After every frame the parameter events are polled as a host polls them, and\n"
             "what the plug-in says it changed itself is shown between the progress lines:\n"
             "\"frame 12: Count: value now 9\" (a value, display name, visibility or options).\n"
+            "A frame whose colour is brighter than its alpha (a channel more than 1 above\n"
+            "it: straight colour, not premultiplied as hosts expect) is warned of, once.\n"
             FX_GUARD_HELP,
             RunRender, true},
         {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [--sweep NAME]... [OPTIONS]",
@@ -152,6 +154,9 @@ const std::vector<Verb>& AllVerbs()
             "  --sweep NAME      a row for this parameter, named as for --set (or #N);\n"
             "                    repeatable, in order (default: the rows described above)\n"
             "  --quiet           errors only\n"
+            "\n"
+            "A cell whose colour is brighter than its alpha (not premultiplied) is warned\n"
+            "of, once, as render does.\n"
             "\n"
             "Layout: as wide as the longest row, one row per parameter; cells 4 pixels\n"
             "apart, each with a caption strip below it 11 pixels high (22 from a cell width\n"
