@@ -2,10 +2,13 @@
 // end the process), every verb ends with exit code 1 and a message that
 // names the request, and info still shows what it had read. The fixture
 // misbehaves inside fxhost's child process only.
+#include "tools/imageio/PngFile.h"
+
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -111,6 +114,60 @@ TEST(FxhostGuardTest, AHangingRequestIsStoppedAtTheTimeLimit)
     const ToolRun bad = FaultyRun("none:0", "info", "--timeout soon");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(Contains(bad.err, "--timeout wants seconds from 0")) << bad.err;
+}
+
+// Past the limit, a request whose process keeps computing is slow, not
+// hung: it gets ten times the limit, with a note, before it is stopped.
+TEST(FxhostGuardTest, ASlowRequestIsToldFromAHungOne)
+{
+    const std::string options = "--size 16x9 --frames 1 --format png --quiet --out " + Quoted(Out("slow"));
+    const ToolRun slow = FaultyRun("busy:17", "render", "--timeout 1 " + options);
+    EXPECT_EQ(slow.exitCode, 0) << slow.err;
+    EXPECT_TRUE(Contains(slow.err, "fxhost render: request 17 (PROCESS_OPENGL) has run past its limit of 1 s but "
+                                   "keeps the processor busy: slow, not hung; it may take up to 10 s")) << slow.err;
+
+    const ToolRun endless = FaultyRun("spin:17", "render", "--timeout 0.5 " + options);
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_TRUE(Contains(endless.err, "request 17 (PROCESS_OPENGL) was still computing after 5 s, 10 times the limit "
+                                      "of 0.5 s: the plug-in is too slow there or loops without end")) << endless.err;
+}
+
+// A sheet that fails at a later cell, however it fails, keeps the cells it
+// has in the file, the others crossed out.
+TEST(FxhostGuardTest, ASheetKeepsWhatItRenderedWhenALaterCellFails)
+{
+    struct Case {
+        std::string fault;
+        std::string rows;
+        std::string kept; // cells
+        int renderedRows;
+    };
+    const Case cases[] = {
+        {"fail:17@2", "", "1 of 3 cells", 0},                          // refused: kept at once
+        {"crash:17@5", "--sweep Level --sweep Level ", "3 of 6 cells", 1}, // kept at the end of the first row
+        {"hang:17@4", "--timeout 1 --sweep Level --sweep Level ", "3 of 6 cells", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string file = Out(c.fault.substr(0, c.fault.find(':'))) + "/sheet.png";
+        const ToolRun run = FaultyRun(c.fault, "sheet", c.rows + "--warmup 0 --size 32x18 --out " + Quoted(file));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.out + run.err, "the sheet so far is in " + file + " (" + c.kept +
+                                                    "; the others crossed out)")) << run.out << run.err;
+        fx::imageio::RgbaImage sheet;
+        std::string error;
+        ASSERT_TRUE(fx::imageio::ReadPng(file, sheet, error)) << error;
+        // Cells of 32x18, 4 apart, with an 11-pixel caption strip; the cross meets at a cell's centre.
+        const auto centre = [&](int row, int column) {
+            const std::size_t x = static_cast<std::size_t>(4 + column * 36 + 16);
+            const std::size_t y = static_cast<std::size_t>(sheet.height - 1 - (4 + row * 33 + 9));
+            const std::size_t at = (y * static_cast<std::size_t>(sheet.width) + x) * 4;
+            return std::array<int, 3>{sheet.pixels[at], sheet.pixels[at + 1], sheet.pixels[at + 2]};
+        };
+        const std::array<int, 3> crossed{200, 40, 40};
+        EXPECT_NE(centre(0, 0), crossed) << "the first cell was rendered";
+        EXPECT_EQ(centre(c.renderedRows, 2), crossed) << "the last cell of the failed row was not";
+    }
 }
 
 TEST(FxhostGuardTest, APluginThatDrawsNothingPassesRenderAndLifecycleAlike)

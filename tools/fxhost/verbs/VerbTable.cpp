@@ -13,7 +13,8 @@
 #define FX_GUARD_HELP \
     "\n" \
     "Guard (see fxhost --help): --timeout S limits one request to S seconds (default\n" \
-    "120, 0 none); --in-process runs the plug-in without the guard.\n"
+    "120, 0 none), ten times that while it keeps the processor busy (slow, not\n" \
+    "hung); --in-process runs the plug-in without the guard.\n"
 
 namespace fx::fxhost {
 
@@ -156,7 +157,10 @@ const std::vector<Verb>& AllVerbs()
             "  --quiet           errors only\n"
             "\n"
             "A cell whose colour is brighter than its alpha (not premultiplied) is warned\n"
-            "of, once, as render does.\n"
+            "of, once, as render does. A row that runs longer than 10 s says every 10 s\n"
+            "which cell and frame it is at. When a cell fails, or the plug-in crashes or\n"
+            "hangs, the sheet so far is kept in FILE with the cells not rendered crossed\n"
+            "out (it is written at the failure, and after every row).\n"
             "\n"
             "Layout: as wide as the longest row, one row per parameter; cells 4 pixels\n"
             "apart, each with a caption strip below it 11 pixels high (22 from a cell width\n"
@@ -258,8 +262,11 @@ void PrintOverview(std::ostream& out)
            "Every verb but compare runs the plug-in under a guard: a plug-in that crashes,\n"
            "ends the process or hangs in a request ends the verb with exit code 1 and a\n"
            "message naming the request. Its options, for each of those verbs:\n"
-           "  --timeout S       the longest one request may take, in seconds (default 120;\n"
-           "                    0: no limit)\n"
+           "  --timeout S       the time limit of one request, in seconds (default 120;\n"
+           "                    0: no limit). Past it, a request whose process uses next\n"
+           "                    to no processor time hangs and is stopped; one that keeps\n"
+           "                    the processor busy is slow, is said to be, and is stopped\n"
+           "                    only at ten times the limit.\n"
            "  --in-process      no guard: the plug-in runs in fxhost's own process (for a\n"
            "                    debugger)\n";
 }
