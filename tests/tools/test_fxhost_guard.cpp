@@ -5,6 +5,7 @@
 #include "tools/imageio/PngFile.h"
 
 #include "tests/support/ToolRun.h"
+#include "tests/tools/SheetPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -157,16 +158,11 @@ TEST(FxhostGuardTest, ASheetKeepsWhatItRenderedWhenALaterCellFails)
         fx::imageio::RgbaImage sheet;
         std::string error;
         ASSERT_TRUE(fx::imageio::ReadPng(file, sheet, error)) << error;
-        // Cells of 32x18, 4 apart, with an 11-pixel caption strip; the cross meets at a cell's centre.
-        const auto centre = [&](int row, int column) {
-            const std::size_t x = static_cast<std::size_t>(4 + column * 36 + 16);
-            const std::size_t y = static_cast<std::size_t>(sheet.height - 1 - (4 + row * 33 + 9));
-            const std::size_t at = (y * static_cast<std::size_t>(sheet.width) + x) * 4;
-            return std::array<int, 3>{sheet.pixels[at], sheet.pixels[at + 1], sheet.pixels[at + 2]};
-        };
-        const std::array<int, 3> crossed{200, 40, 40};
-        EXPECT_NE(centre(0, 0), crossed) << "the first cell was rendered";
-        EXPECT_EQ(centre(c.renderedRows, 2), crossed) << "the last cell of the failed row was not";
+        // The cross of a missing cell meets at its centre.
+        const std::array<int, 4> crossed{200, 40, 40, 255};
+        EXPECT_NE(fx::test::SheetCellCentre(sheet, 32, 18, 0, 0), crossed) << "the first cell was rendered";
+        EXPECT_EQ(fx::test::SheetCellCentre(sheet, 32, 18, c.renderedRows, 2), crossed)
+            << "the last cell of the failed row was not";
     }
 }
 

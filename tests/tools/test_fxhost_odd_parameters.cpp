@@ -7,6 +7,7 @@
 #include "tools/imageio/PngFile.h"
 
 #include "tests/support/ToolRun.h"
+#include "tests/tools/SheetPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -117,14 +118,8 @@ TEST(FxhostOddParametersTest, TheSheetSweepsEachParameterByItsOwnIndex)
     std::string error;
     ASSERT_TRUE(fx::imageio::ReadPng(out, picture, error)) << error;
     // Row 2 (Size #1) at its high end is green, not red: the second Size was set.
-    const auto pixel = [&](int row, int column) {
-        const std::size_t x = static_cast<std::size_t>(4 + column * 20 + 8);
-        const std::size_t y = static_cast<std::size_t>(picture.height - 1 - (4 + row * 24 + 4));
-        const std::size_t at = (y * static_cast<std::size_t>(picture.width) + x) * 4;
-        return Rgba{picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2], picture.pixels[at + 3]};
-    };
-    EXPECT_EQ(pixel(0, 2), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(1, 2), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(fx::test::SheetCellCentre(picture, 16, 9, 0, 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(fx::test::SheetCellCentre(picture, 16, 9, 1, 2), (Rgba{0, 255, 0, 255}));
 
     const ToolRun shared = Fxhost("sheet", "--sweep Size --out " + Quoted(out));
     EXPECT_EQ(shared.exitCode, 2);
