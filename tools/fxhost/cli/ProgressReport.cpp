@@ -13,11 +13,13 @@
 
 namespace fx::fxhost {
 
+bool StderrIsTerminal() { return FX_ISATTY(stderr); }
+
 ProgressReport::Style ProgressReport::StyleFor(bool quiet)
 {
     if (quiet)
         return Style::Silent;
-    return FX_ISATTY(stderr) ? Style::LiveLine : Style::Milestones;
+    return StderrIsTerminal() ? Style::LiveLine : Style::Milestones;
 }
 
 ProgressReport::ProgressReport(std::ostream& out, Style style, int totalFrames)

@@ -9,6 +9,9 @@
 
 namespace fx::fxhost {
 
+// Whether stderr is a terminal, where a live line may be on screen.
+bool StderrIsTerminal();
+
 class ProgressReport {
 public:
     enum class Style { Silent, LiveLine, Milestones };

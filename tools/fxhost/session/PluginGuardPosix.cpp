@@ -1,5 +1,6 @@
 #include "tools/fxhost/session/PluginGuard.h"
 
+#include "tools/fxhost/cli/ProgressReport.h"
 #include "tools/fxhost/session/HangJudge.h"
 
 #include <cerrno>
@@ -132,7 +133,7 @@ WorkEnd Supervise(const Verb& verb, pid_t child, int lifeline, const WatchRecord
             return {WorkEnd::Kind::Crashed, 0, std::string("a lost child process (") + std::strerror(errno) + ")"};
         const HangJudge::Verdict verdict = judge.Look(record, SteadyMilliseconds(), ChildCpuMilliseconds(child));
         if (judge.FirstSlowLook())
-            std::cerr << SlowRequestNote(verb.name, record) << std::endl;
+            std::cerr << (StderrIsTerminal() ? "\n" : "") << SlowRequestNote(verb.name, record) << std::endl;
         if (verdict == HangJudge::Verdict::Hung || verdict == HangJudge::Verdict::TooSlow) {
             kill(child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -8,6 +8,7 @@
 // the process beyond running the handlers, is not caught.
 #include "tools/fxhost/session/PluginGuard.h"
 
+#include "tools/fxhost/cli/ProgressReport.h"
 #include "tools/fxhost/session/HangJudge.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -97,7 +98,8 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const HangJudge::Verdict verdict = judge.Look(record, SteadyMilliseconds(), ProcessCpuMilliseconds());
             if (judge.FirstSlowLook())
-                std::cerr << SlowRequestNote(guardedVerb->name, record) << std::endl;
+                std::cerr << (StderrIsTerminal() ? "\n" : "") << SlowRequestNote(guardedVerb->name, record)
+                          << std::endl;
             if (verdict == HangJudge::Verdict::Hung)
                 EndWith({WorkEnd::Kind::TimedOut, 0, {}});
             if (verdict == HangJudge::Verdict::TooSlow)
