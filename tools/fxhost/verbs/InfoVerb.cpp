@@ -1,8 +1,8 @@
 // fxhost info PLUGIN [--no-gl]: what a host learns when it scans a plug-in,
 // in a host's order: the plug-in-wide questions first, without an instance,
 // then, with GL, the same again of a live instance (display names can differ
-// there). The report so far is published to the request watch at every
-// step, so a plug-in that crashes or hangs halfway, instantiation included,
+// there). The first report is published to the request watch at every step,
+// so a plug-in that crashes or hangs halfway, or at instantiation or after,
 // still leaves what was read. What the plug-in declares that no host can
 // use well (shared or blank parameter names, more inputs needed than it
 // takes) is said in warnings on stderr.
@@ -62,12 +62,14 @@ private:
     bool refused_ = false;
 };
 
-// The survey, with the report so far published at every step.
-PluginSurvey SurveyPublished(const LoadedPlugin& loaded, FFInstanceID instance, const std::string& displayNameSource)
+constexpr const char* kWithoutInstance = "no instance"; // how display names were asked, for the report
+
+// The survey without an instance, with the report so far published at every step.
+PluginSurvey SurveyWithoutInstance(const LoadedPlugin& loaded)
 {
-    return SurveyPlugin(loaded.Plugin(), loaded.Info(), instance, [&](const PluginSurvey& soFar) {
+    return SurveyPlugin(loaded.Plugin(), loaded.Info(), nullptr, [&](const PluginSurvey& soFar) {
         std::ostringstream report;
-        PrintInfoReport(report, loaded.Path(), soFar, displayNameSource);
+        PrintInfoReport(report, loaded.Path(), soFar, kWithoutInstance);
         RequestWatch::Instance().Publish(report.str());
     });
 }
@@ -105,8 +107,8 @@ int RunInfo(const std::vector<std::string>& arguments)
     if (!loaded)
         return Failure(verb, error);
 
-    std::string displayNameSource = "no instance";
-    PluginSurvey survey = SurveyPublished(*loaded, nullptr, displayNameSource);
+    std::string displayNameSource = kWithoutInstance;
+    PluginSurvey survey = SurveyWithoutInstance(*loaded);
     std::unique_ptr<SurveyInstance> instance;
     bool refused = false;
     if (options.useGl) {
@@ -115,7 +117,8 @@ int RunInfo(const std::vector<std::string>& arguments)
         refused = instance->Refused();
         if (instance->Id()) {
             displayNameSource = "an instance";
-            survey = SurveyPublished(*loaded, instance->Id(), displayNameSource);
+            // Unpublished: should the plug-in fail now, the whole table read without an instance stands.
+            survey = SurveyPlugin(loaded->Plugin(), loaded->Info(), instance->Id());
         } else if (!refused) {
             std::cerr << "fxhost info: no instance (" << whyNot << "); asking without one\n";
         }
