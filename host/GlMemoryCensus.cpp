@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -34,11 +35,11 @@ void DrainErrors()
     }
 }
 
-using Key = std::tuple<bool, GLenum, int, int, int>;
+using Key = std::tuple<bool, bool, GLenum, int, int, int>;
 
 Key KeyOf(const GlMemoryGroup& group)
 {
-    return { group.renderbuffer, group.internalFormat, group.width, group.height, group.samples };
+    return { group.renderbuffer, group.buffer, group.internalFormat, group.width, group.height, group.samples };
 }
 
 struct Tally {
@@ -159,6 +160,27 @@ void CountRenderbuffers(GLuint highestName, Tally& tally)
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
 }
 
+// Bound to the copy-read target, which no vertex array or draw state holds.
+void CountBuffers(GLuint highestName, Tally& tally)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &bound);
+    for (GLuint name = 1; name <= highestName; ++name) {
+        if (glIsBuffer(name) != GL_TRUE)
+            continue;
+        glBindBuffer(GL_COPY_READ_BUFFER, name);
+        GLint64 size = 0;
+        glGetBufferParameteri64v(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
+        GlMemoryGroup object;
+        object.buffer = true;
+        object.width = static_cast<int>(std::clamp<GLint64>(size, 0, std::numeric_limits<int>::max()));
+        object.height = 1;
+        object.bytes = static_cast<std::uint64_t>(std::max<GLint64>(size, 0));
+        tally.Add(object);
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, static_cast<GLuint>(bound));
+}
+
 } // namespace
 
 GlMemoryCensus TakeGlMemoryCensus(GLuint highestName)
@@ -167,6 +189,7 @@ GlMemoryCensus TakeGlMemoryCensus(GLuint highestName)
     DrainErrors();
     CountTextures(highestName, tally);
     CountRenderbuffers(highestName, tally);
+    CountBuffers(highestName, tally);
     DrainErrors();
     return tally.Census();
 }
@@ -218,6 +241,11 @@ std::string InternalFormatName(GLenum internalFormat)
     return text;
 }
 
+std::string KindName(const GlMemoryGroup& group)
+{
+    return group.buffer ? "buffer" : group.renderbuffer ? "renderbuffer" : "texture";
+}
+
 std::string MegabytesText(std::uint64_t bytes)
 {
     char text[32];
@@ -229,12 +257,15 @@ std::string GlMemoryCensus::ToString() const
 {
     std::string text;
     for (const GlMemoryGroup& group : groups) {
-        text += std::to_string(group.count) + " x " + InternalFormatName(group.internalFormat) + " " +
-            std::to_string(group.width) + "x" + std::to_string(group.height);
+        text += std::to_string(group.count) + " x ";
+        if (group.buffer)
+            text += std::to_string(group.width) + "-byte";
+        else
+            text += InternalFormatName(group.internalFormat) + " " + std::to_string(group.width) + "x" +
+                std::to_string(group.height);
         if (group.samples > 0)
             text += " " + std::to_string(group.samples) + "x MS";
-        text += group.renderbuffer ? " renderbuffer " : " texture ";
-        text += MegabytesText(group.bytes) + "\n";
+        text += " " + KindName(group) + " " + MegabytesText(group.bytes) + "\n";
     }
     return text;
 }

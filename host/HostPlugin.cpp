@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kMaxPluginString = 4096;
 // What a host reads of a display text (code 7): a 16-byte field.
 constexpr std::size_t kDisplayTextField = 16;
+// More pending parameter events than this are not believed: the count is garbage.
+constexpr FFUInt32 kMaxParameterEvents = 1024;
 // Bytes behind a string buffer that the host watches for overruns.
 constexpr std::size_t kOverrunGuard = 16;
 constexpr unsigned char kGuardByte = 0xA5;
@@ -250,6 +252,21 @@ FFResult HostPlugin::EnablePluginCapability(FFInstanceID instance, FFUInt32 capa
 FFResult HostPlugin::Resize(FFInstanceID instance, const FFGLViewportStruct& viewport) const
 {
     return CallWithPointer(FF_RESIZE, &viewport, instance).UIntValue;
+}
+
+std::vector<ParamEventStruct> HostPlugin::GetParameterEvents(FFInstanceID instance) const
+{
+    GetParamEventsStruct request{};
+    if (CallWithPointer(FF_GET_PARAMETER_EVENTS, &request, instance).UIntValue != FF_SUCCESS ||
+        request.numEvents == 0)
+        return {};
+    std::vector<ParamEventStruct> events(std::min(request.numEvents, kMaxParameterEvents));
+    request.numEvents = static_cast<FFUInt32>(events.size());
+    request.events = events.data();
+    if (CallWithPointer(FF_GET_PARAMETER_EVENTS, &request, instance).UIntValue != FF_SUCCESS)
+        return {};
+    events.resize(std::min<std::size_t>(request.numEvents, events.size()));
+    return events;
 }
 
 FFResult HostPlugin::ProcessOpenGl(FFInstanceID instance, const std::vector<const FFGLTextureStruct*>& inputs,

@@ -109,6 +109,9 @@ public:
     FFResult SetSampleRate(FFInstanceID instance, FFUInt32 hertz) const;                 // 40
     FFResult EnablePluginCapability(FFInstanceID instance, FFUInt32 capability) const;   // 49
     FFResult Resize(FFInstanceID instance, const FFGLViewportStruct& viewport) const;    // 23
+    // 46, as a host polls it once a frame: the number pending, then that many
+    // (at most 1024). Empty when none are pending or the plug-in refuses.
+    std::vector<ParamEventStruct> GetParameterEvents(FFInstanceID instance) const;
 
     // 17: the host's framebuffer and viewport must already be bound, as a
     // host binds them. Null entries are passed on as null.

@@ -3,7 +3,8 @@
 # under Wine, where it loads the 64-bit DLL with LoadLibrary and
 # GetProcAddress and renders in a WGL OpenGL 4.1 core context, and holds
 # what it sees against the Linux library driven by the Linux fxhost:
-#  - info: the DLL tells the host exactly what the Linux library tells;
+#  - info: the DLL tells the host exactly what the Linux library tells, also
+#    when its path is given from the root as Linux writes it (/work/...);
 #  - render: a short clip of the synthetic dancer gives the same frames as
 #    the Linux library's (both run on Mesa's llvmpipe, so within a step or two);
 #  - lifecycle: two instances in one context, added and removed three times;
@@ -11,9 +12,10 @@
 #    tool and by libpng in the Linux one, gives the same frames; a file in
 #    it that is no PNG stops the render with a message naming it;
 #  - files that are no plug-in are refused with a message, not a crash;
-#  - a plug-in that crashes or hangs in a request (the test suite's
-#    misbehaving fixture, compiled here for Windows) ends the tool with exit
-#    code 1 and a message naming the request;
+#  - a plug-in that crashes, hangs, computes without end, calls exit() or
+#    abort() in a request (the test suite's misbehaving fixture, compiled
+#    here for Windows) ends the tool with exit code 1 and a message naming
+#    the request;
 #  - the performance log: with a "perf_on" marker in the Wine user's
 #    documents folder, at a path with a non-ASCII letter, the DLL writes
 #    its lines into perf.log beside it.
@@ -87,7 +89,11 @@ checkInfo() {
     return 1
   fi
   diff -u --label linux <(sed '/^Plug-in /d' "$work/info-linux.txt") \
-    --label windows <(sed '/^Plug-in /d' "$work/info-windows.txt")
+    --label windows <(sed '/^Plug-in /d' "$work/info-windows.txt") || return 1
+  # A path from the root is a path, not a Windows-style option.
+  wineRun 120 "$windowsHost" info "$(realpath "$windowsPlugin")" >"$work/info-rooted.txt" || return 1
+  diff -u --label 'Z:\ path' <(sed '/^Plug-in /d' "$work/info-windows.txt") \
+    --label '/ path' <(sed '/^Plug-in /d' "$work/info-rooted.txt")
 }
 
 checkRender() {
@@ -152,12 +158,13 @@ checkRefusals() {
     expectRefusal "$windowsHost" "does not export plugMain"
 }
 
-# expectGuarded FAULT TEXT: render with the misbehaving fixture told to
-# fail with FAULT exits with 1 and says TEXT.
+# expectGuarded FAULT TEXT [SECONDS]: render with the misbehaving fixture
+# told to fail with FAULT, under a time limit of SECONDS (default 3), exits
+# with 1 and says TEXT.
 expectGuarded() {
   local status=0
   FX_FIXTURE_FAULT="$1" wineRun 120 "$windowsHost" render "$(windowsPath "$work/misbehaving.dll")" --size 16x9 \
-    --frames 1 --format png --out "$(windowsPath "$work/guarded")" --timeout 3 >/dev/null 2>"$work/guard.txt" ||
+    --frames 1 --format png --out "$(windowsPath "$work/guarded")" --timeout "${3:-3}" >/dev/null 2>"$work/guard.txt" ||
     status=$?
   sed 's/^/  /' "$work/guard.txt"
   if ((status != 1)) || ! grep -qF -- "$2" "$work/guard.txt"; then
@@ -170,7 +177,10 @@ checkGuard() {
   x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -shared -static -I"$repoRoot" \
     tests/tools/fixtures/fixture_misbehaving.cpp -o "$work/misbehaving.dll" || return 1
   expectGuarded crash:17 "crashed in request 17 (PROCESS_OPENGL): exception 0xC0000005 (access violation)" &&
-    expectGuarded hang:17 "request 17 (PROCESS_OPENGL) did not finish within 3 s"
+    expectGuarded hang:17 "request 17 (PROCESS_OPENGL) did not finish within 3 s: the plug-in hangs there, idle" &&
+    expectGuarded spin:17 "request 17 (PROCESS_OPENGL) was still computing after 3 s, 10 times the limit of 0.3 s" 0.3 &&
+    expectGuarded exit:17 "the plug-in ended the process in request 17 (PROCESS_OPENGL) (it called exit)" &&
+    expectGuarded abort:17 "the plug-in crashed in request 17 (PROCESS_OPENGL): abort() (SIGABRT)"
 }
 
 # The documents folder the shell reports, moved to a path with a non-ASCII
@@ -205,7 +215,7 @@ runCheck "Wine frames match Linux frames within $frameTolerance" checkRender
 runCheck "PNG folders as input: the same frames as on Linux, a broken file refused" checkPngInput
 runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
-runCheck "a plug-in that crashes or hangs in a request is reported by name" checkGuard
+runCheck "a plug-in that crashes, hangs, loops, exits or aborts in a request is reported by name" checkGuard
 runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,9 @@ RecordedCall lastCall;
 FFMixed nextReply;
 std::string displayNameToWrite;
 FFUInt32 displayNameExtraBytes = 0; // written beyond maxToWrite, to fake an overrun
+std::vector<ParamEventStruct> pendingEvents; // handed over by code 46 as the ABI says
+FFUInt32 claimedEventCount = 0;              // what the count phase says, when not 0
+FFUInt32 eventRoomGiven = 0;                 // the room the host gave in the second phase
 
 std::size_t RecordSize(FFUInt32 code)
 {
@@ -66,6 +70,17 @@ FFMixed FF_CALL RecordingPlugMain(FFUInt32 code, FFMixed input, FFInstanceID ins
             lastCall.textures.push_back(process->inputTextures[i] ? *process->inputTextures[i] : FFGLTextureStruct{});
         }
     }
+    if (code == FF_GET_PARAMETER_EVENTS) {
+        auto* request = static_cast<GetParamEventsStruct*>(input.PointerValue);
+        if (!request->events) {
+            request->numEvents = claimedEventCount ? claimedEventCount : static_cast<FFUInt32>(pendingEvents.size());
+        } else {
+            eventRoomGiven = request->numEvents;
+            request->numEvents = std::min(request->numEvents, static_cast<FFUInt32>(pendingEvents.size()));
+            std::copy_n(pendingEvents.begin(), request->numEvents, request->events);
+            pendingEvents.clear();
+        }
+    }
     if (code == FF_GET_PARAM_DISPLAY_NAME) {
         auto* request = static_cast<GetStringStruct*>(input.PointerValue);
         const std::size_t room = request->stringBuffer.maxToWrite + std::size_t{displayNameExtraBytes};
@@ -97,6 +112,8 @@ protected:
         nextReply = fx::host::MixedFromUInt(FF_SUCCESS);
         displayNameToWrite.clear();
         displayNameExtraBytes = 0;
+        pendingEvents.clear();
+        claimedEventCount = 0;
     }
 
     HostPlugin plugin{&RecordingPlugMain};
@@ -191,6 +208,30 @@ TEST_F(HostCallsTest, RecordsArePassedByPointerWithTheirFieldsInPlace)
     EXPECT_EQ(lastCall.textures[0].HardwareHeight, 64u);
     EXPECT_EQ(lastCall.textures[0].Handle, 7u);
     EXPECT_TRUE(lastCall.textureWasNull[1]);
+}
+
+TEST_F(HostCallsTest, ParameterEventsAreAskedInTwoPhasesAndCountedOnce)
+{
+    pendingEvents = {{3, 0x04}, {5, 0x01}};
+    const std::vector<ParamEventStruct> events = plugin.GetParameterEvents(instance);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].ParameterNumber, 3u);
+    EXPECT_EQ(events[0].eventFlags, 0x04u);
+    EXPECT_EQ(events[1].ParameterNumber, 5u);
+    EXPECT_EQ(lastCall.instance, instance);
+    EXPECT_EQ(eventRoomGiven, 2u) << "room for as many as the count said";
+    EXPECT_TRUE(plugin.GetParameterEvents(instance).empty());
+
+    // A count beyond belief gets room for 1024; the events written are what counts.
+    pendingEvents = {{1, 0x02}};
+    claimedEventCount = 100000;
+    EXPECT_EQ(plugin.GetParameterEvents(instance).size(), 1u);
+    EXPECT_EQ(eventRoomGiven, 1024u);
+
+    nextReply = fx::host::MixedFromUInt(FF_FAIL);
+    pendingEvents = {{1, 0x02}};
+    claimedEventCount = 0;
+    EXPECT_TRUE(plugin.GetParameterEvents(instance).empty());
 }
 
 TEST_F(HostCallsTest, PointerAnswersTreatNullAndWidenedFailAsFailure)

@@ -1,6 +1,7 @@
 // The harness's GL side: the context a plug-in gets, the objects a host
 // hands it, and the tools tests use to judge what the plug-in left behind.
 #include "host/GlContext.h"
+#include "host/GlMemoryCensus.h"
 #include "host/GlObjectCensus.h"
 #include "host/GlStateSnapshot.h"
 #include "host/GlTestKit.h"
@@ -147,6 +148,36 @@ TEST_F(HostGlTest, CensusSeesObjectsComeAndGo)
         glDeleteVertexArrays(1, &vertexArray);
     }
     EXPECT_EQ(TakeGlObjectCensus(), before) << TakeGlObjectCensus().ToString() << " vs " << before.ToString();
+}
+
+// A plug-in's vertex buffers can outweigh its textures: the memory census
+// counts their data stores beside the textures, by size.
+TEST_F(HostGlTest, MemoryCensusCountsBuffersBesideTextures)
+{
+    const GlMemoryCensus before = TakeGlMemoryCensus();
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    for (const GLuint buffer : buffers) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, 1 << 20, nullptr, GL_STATIC_DRAW);
+    }
+    GlTexture texture = GlTexture::CreateRgba8(4, 4, SolidPixels(4, 4, {0, 0, 0, 0}));
+    glBindBuffer(GL_COPY_READ_BUFFER, buffers[0]);
+
+    const GlMemoryCensus added = MemoryAddedSince(before, TakeGlMemoryCensus());
+    EXPECT_EQ(added.bytes, 2u * (1u << 20) + 4u * 4u * 4u) << added.ToString();
+    ASSERT_EQ(added.groups.size(), 2u) << added.ToString();
+    EXPECT_TRUE(added.groups[0].buffer);
+    EXPECT_EQ(added.groups[0].count, 2);
+    EXPECT_EQ(KindName(added.groups[0]), "buffer");
+    EXPECT_EQ(added.ToString().substr(0, 30), "2 x 1048576-byte buffer 2.0 MB");
+    GLint bound = 0;
+    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(buffers[0])) << "the census puts the binding back";
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
 }
 
 TEST_F(HostGlTest, StateSnapshotNamesWhatChangedAndHarnessHelpersChangeNothing)

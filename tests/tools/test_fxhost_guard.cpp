@@ -2,10 +2,14 @@
 // end the process), every verb ends with exit code 1 and a message that
 // names the request, and info still shows what it had read. The fixture
 // misbehaves inside fxhost's child process only.
+#include "tools/imageio/PngFile.h"
+
 #include "tests/support/ToolRun.h"
+#include "tests/tools/SheetPixels.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -65,12 +69,33 @@ TEST(FxhostGuardTest, InfoShowsWhatItHadReadBeforeTheCrash)
     ASSERT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(Contains(run.out, "Name          Fixture Faulty\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "Inputs        min 1, max 1\n")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with an instance)\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with no instance)\n")) << run.out;
 
     const ToolRun early = FaultyRun("crash:34", "info", "");
     ASSERT_EQ(early.exitCode, 1) << early.err;
     EXPECT_TRUE(Contains(early.out, "ID            TBAD\n")) << early.out;
     EXPECT_TRUE(Contains(early.err, "request 34 (INITIALISE_V2)")) << early.err;
+}
+
+// The plug-in-wide answers come first, as a host scans: a plug-in that
+// refuses to instantiate or crashes doing it still shows its parameter
+// table, and either way info fails.
+TEST(FxhostGuardTest, InfoFailsAlikeWhenInstantiationFailsAndStillShowsTheTable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fail:18", "fxhost info: the plug-in refused to instantiate (request 18 failed); the table was read without"},
+        {"crash:18", "fxhost info: the plug-in crashed in request 18 (INSTANTIATE_GL): signal 11"},
+    };
+    for (const auto& [fault, message] : cases) {
+        SCOPED_TRACE(fault);
+        const ToolRun run = FaultyRun(fault, "info", "");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.err, message)) << run.err;
+        EXPECT_TRUE(Contains(run.out, "Parameters    1 (display names asked with no instance)\n")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\n0  Level  -  ")) << run.out;
+    }
+    const ToolRun noGl = FaultyRun("fail:18", "info", "--no-gl");
+    EXPECT_EQ(noGl.exitCode, 0) << noGl.err;
 }
 
 TEST(FxhostGuardTest, AHangingRequestIsStoppedAtTheTimeLimit)
@@ -90,6 +115,55 @@ TEST(FxhostGuardTest, AHangingRequestIsStoppedAtTheTimeLimit)
     const ToolRun bad = FaultyRun("none:0", "info", "--timeout soon");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(Contains(bad.err, "--timeout wants seconds from 0")) << bad.err;
+}
+
+// Past the limit, a request whose process keeps computing is slow, not
+// hung: it gets ten times the limit, with a note, before it is stopped.
+TEST(FxhostGuardTest, ASlowRequestIsToldFromAHungOne)
+{
+    const std::string options = "--size 16x9 --frames 1 --format png --quiet --out " + Quoted(Out("slow"));
+    const ToolRun slow = FaultyRun("busy:17", "render", "--timeout 1 " + options);
+    EXPECT_EQ(slow.exitCode, 0) << slow.err;
+    EXPECT_TRUE(Contains(slow.err, "fxhost render: request 17 (PROCESS_OPENGL) has run past its limit of 1 s but "
+                                   "keeps the processor busy: slow, not hung; it may take up to 10 s")) << slow.err;
+
+    const ToolRun endless = FaultyRun("spin:17", "render", "--timeout 0.5 " + options);
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_TRUE(Contains(endless.err, "request 17 (PROCESS_OPENGL) was still computing after 5 s, 10 times the limit "
+                                      "of 0.5 s: the plug-in is too slow there or loops without end")) << endless.err;
+}
+
+// A sheet that fails at a later cell, however it fails, keeps the cells it
+// has in the file, the others crossed out.
+TEST(FxhostGuardTest, ASheetKeepsWhatItRenderedWhenALaterCellFails)
+{
+    struct Case {
+        std::string fault;
+        std::string rows;
+        std::string kept; // cells
+        int renderedRows;
+    };
+    const Case cases[] = {
+        {"fail:17@2", "", "1 of 3 cells", 0},                          // refused: kept at once
+        {"crash:17@5", "--sweep Level --sweep Level ", "3 of 6 cells", 1}, // kept at the end of the first row
+        {"hang:17@4", "--timeout 1 --sweep Level --sweep Level ", "3 of 6 cells", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string file = Out(c.fault.substr(0, c.fault.find(':'))) + "/sheet.png";
+        const ToolRun run = FaultyRun(c.fault, "sheet", c.rows + "--warmup 0 --size 32x18 --out " + Quoted(file));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(Contains(run.out + run.err, "the sheet so far is in " + file + " (" + c.kept +
+                                                    "; the others crossed out)")) << run.out << run.err;
+        fx::imageio::RgbaImage sheet;
+        std::string error;
+        ASSERT_TRUE(fx::imageio::ReadPng(file, sheet, error)) << error;
+        // The cross of a missing cell meets at its centre.
+        const std::array<int, 4> crossed{200, 40, 40, 255};
+        EXPECT_NE(fx::test::SheetCellCentre(sheet, 32, 18, 0, 0), crossed) << "the first cell was rendered";
+        EXPECT_EQ(fx::test::SheetCellCentre(sheet, 32, 18, c.renderedRows, 2), crossed)
+            << "the last cell of the failed row was not";
+    }
 }
 
 TEST(FxhostGuardTest, APluginThatDrawsNothingPassesRenderAndLifecycleAlike)

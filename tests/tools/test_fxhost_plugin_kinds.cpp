@@ -5,6 +5,7 @@
 #include "tools/imageio/PngFile.h"
 
 #include "tests/support/ToolRun.h"
+#include "tests/tools/SheetPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -135,13 +136,10 @@ TEST(FxhostSheetTest, SweepsColourAndPositionParametersOfAnyPlugin)
     // pixels apart with an 11-pixel caption strip below each.
     ASSERT_EQ(sheet.width, 3 * 16 + 4 * 4);
     ASSERT_EQ(sheet.height, 3 * (9 + 11) + 4 * 4);
-    const auto cellCentre = [&](int row, int column) {
-        return PixelAt(sheet, 4 + column * 20 + 8, sheet.height - 1 - (4 + row * 24 + 4));
-    };
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
-        EXPECT_EQ(cellCentre(row, 0)[static_cast<std::size_t>(row)], 0);
-        EXPECT_EQ(cellCentre(row, 2)[static_cast<std::size_t>(row)], 255);
+        EXPECT_EQ(fx::test::SheetCellCentre(sheet, 16, 9, row, 0)[static_cast<std::size_t>(row)], 0);
+        EXPECT_EQ(fx::test::SheetCellCentre(sheet, 16, 9, row, 2)[static_cast<std::size_t>(row)], 255);
     }
 
     // An x position is swept too, and --sweep names the rows.
@@ -166,7 +164,7 @@ TEST(FxhostKindsTest, WrongInputsAndSweepsAreUsageErrors)
         {"render " + Quoted(FX_MIXER_FIXTURE) + input + input + input + out, "the plug-in takes at most 2 inputs"},
         {"render " + Quoted(FX_SOURCE_FIXTURE) + input + out, "the plug-in takes no input (it is a source)"},
         {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Hex --out " + Quoted(Fresh("e.png")), "--sweep Hex: its kind"},
-        {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Nope --out " + Quoted(Fresh("e.png")), "no parameter of that"},
+        {"sheet " + Quoted(FX_SOURCE_FIXTURE) + " --sweep Nope --out " + Quoted(Fresh("e.png")), "--sweep Nope: unknown parameter"},
         {"render " + Quoted(FX_SOURCE_FIXTURE) + " --ramp Hex=0:1" + out, "Hex holds text; a ramp needs"},
     };
     for (const Case& c : cases) {

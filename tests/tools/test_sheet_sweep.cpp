@@ -20,6 +20,13 @@ ParameterDescription Described(const std::string& name, FFUInt32 type, std::opti
     return parameter;
 }
 
+// Surveys list parameters in order, each knowing its index.
+void Append(PluginSurvey& survey, ParameterDescription parameter)
+{
+    parameter.index = static_cast<FFUInt32>(survey.parameters.size());
+    survey.parameters.push_back(std::move(parameter));
+}
+
 TEST(SheetSweepTest, EachKindSweepsItsOwnValues)
 {
     ParameterDescription manyOptions = Described("Many", FF_TYPE_OPTION);
@@ -53,7 +60,7 @@ std::vector<std::string> RowNames(const std::vector<SweptParameter>& sweep)
 {
     std::vector<std::string> names;
     for (const SweptParameter& row : sweep)
-        names.push_back(row.name);
+        names.push_back(row.label);
     return names;
 }
 
@@ -61,15 +68,38 @@ TEST(SheetSweepTest, RowsAreTheVisibleSweepableParametersUpToTheLimit)
 {
     PluginSurvey survey;
     for (int at = 0; at < 15; ++at)
-        survey.parameters.push_back(Described("P" + std::to_string(at), FF_TYPE_STANDARD));
+        Append(survey, Described("P" + std::to_string(at), FF_TYPE_STANDARD));
     survey.parameters[1].visibility = 0;
     survey.parameters[2].type = FF_TYPE_TEXT; // 13 left to sweep
     std::vector<std::string> leftOut;
     const std::vector<SweptParameter> sweep = DefaultSweep(survey, leftOut);
     ASSERT_EQ(sweep.size(), kMaxSweptRows);
-    EXPECT_EQ(sweep.front().name, "P0");
-    EXPECT_EQ(sweep[1].name, "P3");
+    EXPECT_EQ(sweep.front().label, "P0");
+    EXPECT_EQ(sweep[1].label, "P3");
+    EXPECT_EQ(sweep[1].index, 3u);
     EXPECT_EQ(leftOut, (std::vector<std::string>{"P14"}));
+}
+
+// Each row sweeps its own parameter, whatever the names: two of the same
+// name are told apart, one without a name still gets a row.
+TEST(SheetSweepTest, SharedAndEmptyNamesGetRowsOfTheirOwn)
+{
+    PluginSurvey survey;
+    for (const char* name : {"Size", "Size", "", "Speed"})
+        Append(survey, Described(name, FF_TYPE_STANDARD));
+    std::vector<std::string> leftOut;
+    const std::vector<SweptParameter> sweep = DefaultSweep(survey, leftOut);
+    EXPECT_EQ(RowNames(sweep), (std::vector<std::string>{"Size #0", "Size #1", "#2", "Speed"}));
+    for (std::size_t row = 0; row < sweep.size(); ++row)
+        EXPECT_EQ(sweep[row].index, row);
+
+    std::vector<SweptParameter> chosen;
+    std::string error;
+    EXPECT_FALSE(ChosenSweep(survey, {"Size"}, chosen, error));
+    EXPECT_NE(error.find("'Size' names 2 parameters, #0 and #1"), std::string::npos) << error;
+    ASSERT_TRUE(ChosenSweep(survey, {"#1", "speed"}, chosen, error)) << error;
+    EXPECT_EQ(RowNames(chosen), (std::vector<std::string>{"Size #1", "Speed"}));
+    EXPECT_EQ(chosen[0].index, 1u);
 }
 
 // Our framework appends its own block after the effect's parameters; a
@@ -78,13 +108,13 @@ TEST(SheetSweepTest, OurFrameworksBlockIsLeftOutButItsStudio3dStays)
 {
     PluginSurvey survey;
     for (const char* name : {"Amount", "Tint"})
-        survey.parameters.push_back(Described(name, FF_TYPE_STANDARD));
-    survey.parameters.push_back(Described("Motion_Mode", FF_TYPE_OPTION));
+        Append(survey, Described(name, FF_TYPE_STANDARD));
+    Append(survey, Described("Motion_Mode", FF_TYPE_OPTION));
     survey.parameters.back().options = {{"No Motion", 0.0f}, {"Motion", 1.0f}};
     for (const char* name : {"Motion", "Studio_3D", "Debris"})
-        survey.parameters.push_back(Described(name, FF_TYPE_STANDARD));
+        Append(survey, Described(name, FF_TYPE_STANDARD));
     for (const char* name : {"Material", "Mask_Source", "Render_Scale"}) {
-        survey.parameters.push_back(Described(name, FF_TYPE_OPTION));
+        Append(survey, Described(name, FF_TYPE_OPTION));
         survey.parameters.back().options = {{"A", 0.0f}, {"B", 1.0f}};
     }
     std::vector<std::string> leftOut;

@@ -13,11 +13,13 @@
 
 namespace fx::fxhost {
 
+bool StderrIsTerminal() { return FX_ISATTY(stderr); }
+
 ProgressReport::Style ProgressReport::StyleFor(bool quiet)
 {
     if (quiet)
         return Style::Silent;
-    return FX_ISATTY(stderr) ? Style::LiveLine : Style::Milestones;
+    return StderrIsTerminal() ? Style::LiveLine : Style::Milestones;
 }
 
 ProgressReport::ProgressReport(std::ostream& out, Style style, int totalFrames)
@@ -39,12 +41,7 @@ void ProgressReport::FrameDone(double frameMs, double pluginMs)
     frameMsTotal_ += frameMs;
     pluginMsTotal_ += pluginMs;
     if (style_ == Style::LiveLine) {
-        std::string line = Text();
-        const std::size_t length = line.size();
-        if (length < lineLength_)
-            line.append(lineLength_ - length, ' '); // wipe what the longer line left
-        lineLength_ = length;
-        out_ << '\r' << line << std::flush;
+        DrawLiveLine();
     } else if (style_ == Style::Milestones) {
         const int tenth = done_ * 10 / total_;
         if (tenth > lastTenth_) {
@@ -52,6 +49,35 @@ void ProgressReport::FrameDone(double frameMs, double pluginMs)
             out_ << Text() << '\n' << std::flush;
         }
     }
+}
+
+void ProgressReport::DrawLiveLine()
+{
+    std::string line = Text();
+    const std::size_t length = line.size();
+    if (length < lineLength_)
+        line.append(lineLength_ - length, ' '); // wipe what the longer line left
+    lineLength_ = length;
+    out_ << '\r' << line << std::flush;
+}
+
+void ProgressReport::Note(const std::string& line)
+{
+    if (style_ != Style::Silent)
+        Warn(line);
+}
+
+void ProgressReport::Warn(const std::string& line)
+{
+    if (style_ == Style::LiveLine && lineLength_ > 0) {
+        std::string shown = line;
+        if (shown.size() < lineLength_)
+            shown.append(lineLength_ - shown.size(), ' ');
+        out_ << '\r' << shown << '\n';
+        DrawLiveLine();
+        return;
+    }
+    out_ << line << '\n' << std::flush;
 }
 
 void ProgressReport::Finish()

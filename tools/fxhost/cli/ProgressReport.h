@@ -9,6 +9,9 @@
 
 namespace fx::fxhost {
 
+// Whether stderr is a terminal, where a live line may be on screen.
+bool StderrIsTerminal();
+
 class ProgressReport {
 public:
     enum class Style { Silent, LiveLine, Milestones };
@@ -20,6 +23,11 @@ public:
 
     // After each frame: its full time and the plug-in's share of it.
     void FrameDone(double frameMs, double pluginMs);
+    // A line of news between frames, on a line of its own; the live line is
+    // drawn again below it. Nothing when silent.
+    void Note(const std::string& line);
+    // The same for a warning, which even a silent report prints.
+    void Warn(const std::string& line);
     // Ends the live line, so what follows starts on a fresh line.
     void Finish();
 
@@ -28,6 +36,7 @@ public:
 
 private:
     std::string Text() const;
+    void DrawLiveLine();
 
     std::ostream& out_;
     Style style_;

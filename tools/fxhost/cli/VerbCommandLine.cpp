@@ -20,6 +20,10 @@ VerbCommandLine::VerbCommandLine() : app_(std::make_unique<CLI::App>())
     app_->set_help_flag();
     app_->allow_extras(false);
     app_->positionals_at_end(false);
+    // Options start with '-' on every platform: on Windows CLI11 would also
+    // take "/x" for one, and a path from the root (as Wine passes them) for
+    // no path at all.
+    app_->allow_windows_style_options(false);
 }
 
 VerbCommandLine::~VerbCommandLine() = default;

@@ -3,6 +3,7 @@
 #include "tools/imageio/BitmapFont.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fx::fxhost {
 namespace {
@@ -13,6 +14,8 @@ constexpr std::uint8_t kSheetGrey = 16;
 constexpr std::uint8_t kCheckerDark = 30;
 constexpr std::uint8_t kCheckerLight = 44;
 constexpr std::array<std::uint8_t, 3> kCaptionColour = {220, 220, 220};
+constexpr std::array<std::uint8_t, 3> kMissingColour = {60, 24, 24};
+constexpr std::array<std::uint8_t, 3> kCrossColour = {200, 40, 40};
 
 std::size_t Offset(const imageio::RgbaImage& image, int x, int yFromTop)
 {
@@ -49,11 +52,47 @@ ContactSheet::ContactSheet(const SheetLayout& layout) : layout_(layout)
         image_.pixels[at] = 255;
 }
 
+bool ContactSheet::HasCell(int row, int column) const
+{
+    return row >= 0 && row < layout_.rows && column >= 0 && column < layout_.columns;
+}
+
+void ContactSheet::Caption(int row, int column, const std::string& caption)
+{
+    const int scale = layout_.textScale;
+    const std::size_t fits = static_cast<std::size_t>(layout_.cell.width / (imageio::kGlyphAdvance * scale));
+    imageio::DrawText(image_, layout_.CellLeft(column) + scale, layout_.CellTop(row) + layout_.cell.height + 2 * scale,
+        caption.substr(0, fits), scale, kCaptionColour);
+}
+
+void ContactSheet::MarkMissing(int row, int column, const std::string& caption)
+{
+    if (!HasCell(row, column))
+        return;
+    const FrameSize cell = layout_.cell;
+    const int left = layout_.CellLeft(column);
+    const int top = layout_.CellTop(row);
+    const int thickness = std::max(1, std::min(cell.width, cell.height) / 24);
+    for (int y = 0; y < cell.height; ++y) {
+        // Where the two diagonals cross this row, from the left.
+        const int down = y * (cell.width - 1) / std::max(cell.height - 1, 1);
+        const int up = cell.width - 1 - down;
+        for (int x = 0; x < cell.width; ++x) {
+            const bool cross = std::abs(x - down) < thickness || std::abs(x - up) < thickness;
+            const std::array<std::uint8_t, 3>& colour = cross ? kCrossColour : kMissingColour;
+            std::uint8_t* target = &image_.pixels[Offset(image_, left + x, top + y)];
+            std::copy(colour.begin(), colour.end(), target);
+            target[3] = 255;
+        }
+    }
+    Caption(row, column, caption);
+}
+
 void ContactSheet::Place(int row, int column, const std::vector<std::uint8_t>& premultiplied,
     const std::string& caption)
 {
     const FrameSize cell = layout_.cell;
-    if (row < 0 || row >= layout_.rows || column < 0 || column >= layout_.columns ||
+    if (!HasCell(row, column) ||
         premultiplied.size() != static_cast<std::size_t>(cell.width) * static_cast<std::size_t>(cell.height) * 4)
         return;
     const int left = layout_.CellLeft(column);
@@ -76,10 +115,7 @@ void ContactSheet::Place(int row, int column, const std::vector<std::uint8_t>& p
             target[3] = 255;
         }
     }
-    const int scale = layout_.textScale;
-    const std::size_t fits = static_cast<std::size_t>(cell.width / (imageio::kGlyphAdvance * scale));
-    imageio::DrawText(
-        image_, left + scale, top + cell.height + 2 * scale, caption.substr(0, fits), scale, kCaptionColour);
+    Caption(row, column, caption);
 }
 
 } // namespace fx::fxhost

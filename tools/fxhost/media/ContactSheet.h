@@ -38,12 +38,18 @@ public:
     // `premultiplied`: the cell's picture as a GL read-back gives it
     // (cell size, rows bottom first). A caption too long for the cell is cut.
     void Place(int row, int column, const std::vector<std::uint8_t>& premultiplied, const std::string& caption);
+    // A cell with no picture (not rendered, or failed): crossed out, with
+    // its caption. A picture placed later covers the cross entirely.
+    void MarkMissing(int row, int column, const std::string& caption);
 
     const SheetLayout& Layout() const { return layout_; }
     // Opaque, rows bottom first, ready for WritePng.
     const imageio::RgbaImage& Image() const { return image_; }
 
 private:
+    bool HasCell(int row, int column) const;
+    void Caption(int row, int column, const std::string& caption);
+
     SheetLayout layout_;
     imageio::RgbaImage image_;
 };

@@ -17,11 +17,31 @@ InputPlan PlanInputs(const host::HostPlugin& plugin, const host::PluginInfo& inf
     const FFUInt32 type = info.raw.PluginType;
     const int usual = type == FF_SOURCE ? 0 : type == FF_MIXER ? 2 : 1;
     InputPlan plan;
-    plan.maximum = Declared(plugin.GetCapability(FF_CAP_MAXIMUM_INPUT_FRAMES), usual);
-    plan.minimum = std::min(Declared(plugin.GetCapability(FF_CAP_MINIMUM_INPUT_FRAMES), usual), plan.maximum);
+    plan.declaredMaximum = plugin.GetCapability(FF_CAP_MAXIMUM_INPUT_FRAMES);
+    plan.declaredMinimum = plugin.GetCapability(FF_CAP_MINIMUM_INPUT_FRAMES);
+    plan.maximum = Declared(plan.declaredMaximum, usual);
+    plan.minimum = std::min(Declared(plan.declaredMinimum, usual), plan.maximum);
     // A mixer that can do with one input still gets two: mixing is what it is for.
     plan.count = std::clamp(type == FF_MIXER ? 2 : 1, plan.minimum, plan.maximum);
     return plan;
+}
+
+std::string DeclaredInputsProblem(FFUInt32 minimumAnswer, FFUInt32 maximumAnswer)
+{
+    if (minimumAnswer == FF_FAIL || maximumAnswer == FF_FAIL || minimumAnswer <= maximumAnswer)
+        return {};
+    return "the plug-in declares at least " + std::to_string(minimumAnswer) + " input" +
+        (minimumAnswer == 1 ? "" : "s") + " (capability 10) but at most " + std::to_string(maximumAnswer) +
+        " (capability 11)";
+}
+
+bool DeclaredInputsAgree(const InputPlan& plan, std::string& error)
+{
+    const std::string problem = DeclaredInputsProblem(plan.declaredMinimum, plan.declaredMaximum);
+    if (problem.empty())
+        return true;
+    error = problem + ": no host can give it what it asks for, so it is not run";
+    return false;
 }
 
 bool FitGivenInputs(InputPlan& plan, int given, std::string& error)

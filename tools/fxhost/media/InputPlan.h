@@ -22,10 +22,20 @@ struct InputPlan {
     int minimum = 1;
     int maximum = 1;
     int count = 1; // handed each frame
+    // What the plug-in declares, FF_FAIL for no answer; may contradict itself.
+    FFUInt32 declaredMinimum = FF_FAIL;
+    FFUInt32 declaredMaximum = FF_FAIL;
 };
 
 // Asks the plug-in (two global requests) and settles the count.
 InputPlan PlanInputs(const host::HostPlugin& plugin, const host::PluginInfo& info);
+
+// Empty, or what is wrong with the input counts a plug-in declares: a
+// minimum above its maximum, which no host can meet ("the plug-in declares
+// at least 2 inputs (capability 10) but at most 1 (capability 11)").
+std::string DeclaredInputsProblem(FFUInt32 minimumAnswer, FFUInt32 maximumAnswer);
+// The same of a plan, as a failure the verbs report before any frame.
+bool DeclaredInputsAgree(const InputPlan& plan, std::string& error);
 
 // The user gave `given` inputs: false with a sentence when the plug-in
 // takes fewer; else the count covers them.

@@ -2,6 +2,7 @@
 
 #include "tools/fxhost/cli/TextTable.h"
 #include "tools/fxhost/parameters/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterNames.h"
 
 #include <cstdio>
 #include <ostream>
@@ -28,6 +29,12 @@ std::string Printable(const std::string& text)
 }
 
 std::string Printable(const std::optional<std::string>& text) { return text ? Printable(*text) : "(none)"; }
+
+// A name that shows nothing is quoted, so the table still shows it is there.
+std::string Name(const std::optional<std::string>& name)
+{
+    return name && IsBlankName(*name) ? "\"" + Printable(*name) + "\"" : Printable(name);
+}
 
 std::string Number(float value)
 {
@@ -168,7 +175,7 @@ void PrintInfoReport(std::ostream& out, const std::string& path, const PluginSur
     out << '\n';
     TextTable table({"#", "Name", "Display name", "Type", "Default", "Range", "Visible", "Options"});
     for (const ParameterDescription& parameter : survey.parameters) {
-        table.AddRow({std::to_string(parameter.index), Printable(parameter.name), DisplayName(parameter.displayName),
+        table.AddRow({std::to_string(parameter.index), Name(parameter.name), DisplayName(parameter.displayName),
             ParameterTypeName(parameter.type), Default(parameter), Range(parameter.range),
             Visibility(parameter.visibility), Options(parameter.options)});
     }

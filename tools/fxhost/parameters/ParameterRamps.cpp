@@ -1,5 +1,7 @@
 #include "tools/fxhost/parameters/ParameterRamps.h"
 
+#include "tools/fxhost/parameters/ParameterKinds.h"
+
 namespace fx::fxhost {
 
 std::optional<ParameterRamp> ResolveRamp(const PluginSurvey& survey, const RampText& text,
@@ -7,10 +9,10 @@ std::optional<ParameterRamp> ResolveRamp(const PluginSurvey& survey, const RampT
 {
     // Both ends go through the same checks as a --set of that value.
     std::string endWarning;
-    const auto first = ResolveSetting(survey, {text.name, std::to_string(text.from)}, error, warning);
+    const auto first = ResolveSetting(survey, {text.name, NumberText(text.from)}, error, warning);
     if (!first)
         return std::nullopt;
-    const auto last = ResolveSetting(survey, {text.name, std::to_string(text.to)}, error, endWarning);
+    const auto last = ResolveSetting(survey, {text.name, NumberText(text.to)}, error, endWarning);
     if (!last)
         return std::nullopt;
     if (warning.empty())
@@ -19,20 +21,24 @@ std::optional<ParameterRamp> ResolveRamp(const PluginSurvey& survey, const RampT
         error = first->name + " holds text; a ramp needs a parameter that holds a number";
         return std::nullopt;
     }
-    for (const ParameterDescription& parameter : survey.parameters)
-        if (parameter.index == first->index && parameter.type == FF_TYPE_OPTION) {
-            error = first->name + " is an option parameter; a ramp needs one that holds a number";
-            return std::nullopt;
-        }
-    return ParameterRamp{first->index, first->name, text.from, text.to};
+    const FFUInt32 type = survey.parameters[first->index].type;
+    if (type == FF_TYPE_OPTION) {
+        error = first->name + " is an option parameter; a ramp needs one that holds a number";
+        return std::nullopt;
+    }
+    if (type == FF_TYPE_EVENT) {
+        error = first->name + " is an event, raised for one frame; --set " + text.name + "=1 raises it";
+        return std::nullopt;
+    }
+    return ParameterRamp{first->index, first->name, text.from, text.to, type};
 }
 
 float RampValue(const ParameterRamp& ramp, int frame, int frameCount)
 {
     if (frameCount < 2)
-        return ramp.from;
+        return HostValue(ramp.type, ramp.from);
     const float t = static_cast<float>(frame) / static_cast<float>(frameCount - 1);
-    return ramp.from + (ramp.to - ramp.from) * t;
+    return HostValue(ramp.type, ramp.from + (ramp.to - ramp.from) * t);
 }
 
 } // namespace fx::fxhost

@@ -1,6 +1,7 @@
 #include "tools/fxhost/parameters/ParameterSettings.h"
 
 #include "tools/fxhost/parameters/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterNames.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,40 +11,6 @@
 
 namespace fx::fxhost {
 namespace {
-
-// Letter case folded and spaces read as underscores, so "motion mode"
-// finds Motion_Mode.
-std::string Folded(const std::string& text)
-{
-    std::string folded;
-    for (const char c : text)
-        folded += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-const ParameterDescription* FindByName(const PluginSurvey& survey, const std::string& name)
-{
-    for (const ParameterDescription& parameter : survey.parameters)
-        if (parameter.name == name || parameter.displayName == name)
-            return &parameter;
-    for (const ParameterDescription& parameter : survey.parameters)
-        if ((parameter.name && Folded(*parameter.name) == Folded(name)) ||
-            (parameter.displayName && Folded(*parameter.displayName) == Folded(name)))
-            return &parameter;
-    return nullptr;
-}
-
-std::string ValidNames(const PluginSurvey& survey)
-{
-    std::string names;
-    for (const ParameterDescription& parameter : survey.parameters) {
-        if (!parameter.name)
-            continue;
-        names += names.empty() ? "" : ", ";
-        names += *parameter.name;
-    }
-    return names.empty() ? "(the plug-in lists none)" : names;
-}
 
 std::optional<float> Number(const std::string& text)
 {
@@ -64,6 +31,14 @@ std::string Shown(float value)
     return text;
 }
 
+// What HostValue makes of a number of this kind, for the warning that it did.
+std::string KindOfWholeValues(FFUInt32 type)
+{
+    if (type == kTypeInteger)
+        return "an integer parameter";
+    return type == FF_TYPE_EVENT ? "an event, raised with 1" : "a switch, 0 or 1";
+}
+
 std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parameter, const std::string& name,
     const std::string& value, std::string& error)
 {
@@ -81,7 +56,7 @@ std::optional<ParameterSetting> ResolveOption(const ParameterDescription& parame
         if (option.label == value)
             return chosen(option);
     for (const OptionElement& option : parameter.options)
-        if (Folded(option.label) == Folded(value))
+        if (FoldedForMatching(option.label) == FoldedForMatching(value))
             return chosen(option);
     if (const auto number = Number(value))
         for (const OptionElement& option : parameter.options)
@@ -101,12 +76,11 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
     std::string& error, std::string& warning)
 {
     warning.clear();
-    const ParameterDescription* parameter = FindByName(survey, assignment.name);
-    if (!parameter) {
-        error = "unknown parameter '" + assignment.name + "'; valid names: " + ValidNames(survey);
+    const std::optional<FFUInt32> index = ResolveParameterReference(survey, assignment.name, error);
+    if (!index)
         return std::nullopt;
-    }
-    const std::string name = parameter->name.value_or(assignment.name);
+    const ParameterDescription* parameter = &survey.parameters[*index];
+    const std::string name = ParameterLabel(survey, *index);
     if (HoldsText(parameter->type))
         return ParameterSetting{parameter->index, name, 0, "\"" + assignment.value + "\"", assignment.value};
     if (parameter->type == kTypeBuffer) {
@@ -121,10 +95,15 @@ std::optional<ParameterSetting> ResolveSetting(const PluginSurvey& survey, const
         error = "the value of " + name + " must be a number, not '" + assignment.value + "'";
         return std::nullopt;
     }
-    if (parameter->range && (*number < parameter->range->min || *number > parameter->range->max))
-        warning = name + "=" + Shown(*number) + " is outside its range " + Shown(parameter->range->min) + " .. " +
-            Shown(parameter->range->max) + "; sent as given";
-    return ParameterSetting{parameter->index, name, *number, Shown(*number), std::nullopt};
+    const float sent = HostValue(parameter->type, *number);
+    if (sent != *number)
+        warning = name + "=" + assignment.value + " is " + KindOfWholeValues(parameter->type) + ": sent as " + Shown(sent);
+    if (parameter->range && (sent < parameter->range->min || sent > parameter->range->max))
+        warning += (warning.empty() ? name + "=" + Shown(sent) + " is" : "; that is") + " outside its range " +
+            Shown(parameter->range->min) + " .. " + Shown(parameter->range->max) + "; sent as given";
+    ParameterSetting setting{parameter->index, name, sent, Shown(sent), std::nullopt};
+    setting.momentary = parameter->type == FF_TYPE_EVENT && sent != 0;
+    return setting;
 }
 
 } // namespace fx::fxhost

@@ -37,7 +37,7 @@ struct PluginSurvey {
     FFUInt32 topLeftTextures = FF_FAIL;
     FFUInt32 parameterCountAnswer = FF_FAIL; // what request 4 said
     bool parameterCountCapped = false;       // the answer was implausible and not followed
-    std::vector<ParameterDescription> parameters;
+    std::vector<ParameterDescription> parameters; // in order: parameters[i].index is i
 };
 
 // `instance` may be null; then per-instance questions (display names) are

@@ -2,6 +2,7 @@
 
 #include "tools/fxhost/cli/CommandLine.h"
 #include "tools/fxhost/parameters/ParameterKinds.h"
+#include "tools/fxhost/parameters/ParameterNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,15 +104,16 @@ std::vector<SweptParameter> DefaultSweep(const PluginSurvey& survey, std::vector
 
     std::vector<SweptParameter> sweep;
     for (const ParameterDescription* parameter : candidates) {
-        if (!parameter->name || parameter->visibility == 0)
+        if (parameter->visibility == 0)
             continue;
         std::vector<std::string> values = SweepValues(*parameter);
         if (values.empty())
             continue;
+        std::string label = ParameterLabel(survey, parameter->index);
         if (sweep.size() == kMaxSweptRows)
-            leftOut.push_back(*parameter->name);
+            leftOut.push_back(std::move(label));
         else
-            sweep.push_back({*parameter->name, std::move(values)});
+            sweep.push_back({parameter->index, std::move(label), std::move(values)});
     }
     return sweep;
 }
@@ -120,9 +122,9 @@ bool ChosenSweep(const PluginSurvey& survey, const std::vector<std::string>& nam
     std::vector<SweptParameter>& sweep, std::string& error)
 {
     for (const std::string& name : names) {
-        const std::optional<FFUInt32> index = FindParameter(survey, name);
+        const std::optional<FFUInt32> index = ResolveParameterReference(survey, name, error);
         if (!index) {
-            error = "--sweep " + name + ": the plug-in has no parameter of that name";
+            error = "--sweep " + name + ": " + error;
             return false;
         }
         std::vector<std::string> values = SweepValues(survey.parameters[*index]);
@@ -131,7 +133,7 @@ bool ChosenSweep(const PluginSurvey& survey, const std::vector<std::string>& nam
                                         "integer without a range)";
             return false;
         }
-        sweep.push_back({name, std::move(values)});
+        sweep.push_back({*index, ParameterLabel(survey, *index), std::move(values)});
     }
     return true;
 }

@@ -13,7 +13,8 @@ namespace fx::fxhost {
 
 // One row of the sheet: values as a --set takes them (numbers or labels).
 struct SweptParameter {
-    std::string name;
+    FFUInt32 index = 0;
+    std::string label; // the row's name in captions and progress (ParameterLabel)
     std::vector<std::string> values;
 };
 
@@ -27,14 +28,16 @@ constexpr std::size_t kMaxSweptOptions = 8;
 std::vector<std::string> SweepValues(const ParameterDescription& parameter);
 
 // What a sheet of this plug-in shows unless told: its visible sweepable
-// parameters in order, at most kMaxSweptRows (the others go to `leftOut`).
+// parameters in order, each by its own index, at most kMaxSweptRows (the
+// labels of the others go to `leftOut`).
 // A plug-in on our framework shows the parameters its effect declares,
 // without the framework's own block (motion, debris, mask, render scale)
 // but with the studio 3D stage, which is what an author builds it for.
 std::vector<SweptParameter> DefaultSweep(const PluginSurvey& survey, std::vector<std::string>& leftOut);
 
-// The rows the user named (--sweep); false with a sentence in `error` for a
-// name the plug-in lacks or a parameter that cannot be swept.
+// The rows the user named (--sweep), by name or index as --set names them;
+// false with a sentence in `error` for a name the plug-in lacks, a name it
+// shares, or a parameter that cannot be swept.
 bool ChosenSweep(const PluginSurvey& survey, const std::vector<std::string>& names,
     std::vector<SweptParameter>& sweep, std::string& error);
 

@@ -30,9 +30,24 @@ int SendSettings(const Verb& verb, const host::HostPlugin& plugin, FFInstanceID 
         if (result != FF_SUCCESS)
             return Failure(verb, "the plug-in refused " + setting.name + " = " + setting.shown + " (request 8 failed)");
         if (!quiet)
-            std::cerr << "fxhost " << verb.name << ": " << setting.name << " = " << setting.shown << '\n';
+            std::cerr << "fxhost " << verb.name << ": " << setting.name << " = " << setting.shown
+                      << (setting.momentary ? " (an event: raised for the first frame, then released)" : "") << '\n';
     }
     return kExitOk;
+}
+
+bool ReleaseEvents(const host::HostPlugin& plugin, FFInstanceID instance,
+    const std::vector<ParameterSetting>& settings, std::string& error)
+{
+    for (const ParameterSetting& setting : settings) {
+        if (!setting.momentary)
+            continue;
+        if (plugin.SetParameter(instance, setting.index, 0.0f) != FF_SUCCESS) {
+            error = "the plug-in refused to release the event " + setting.name + " (request 8 failed)";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace fx::fxhost

@@ -22,4 +22,10 @@ int ResolveAssignments(const Verb& verb, const PluginSurvey& survey,
 int SendSettings(const Verb& verb, const host::HostPlugin& plugin, FFInstanceID instance,
     const std::vector<ParameterSetting>& settings, bool quiet);
 
+// An event is raised for one frame, as a host's button is: after the first
+// frame since SendSettings, every event it raised goes back to 0. False
+// with a sentence in `error` when the plug-in refuses.
+bool ReleaseEvents(const host::HostPlugin& plugin, FFInstanceID instance,
+    const std::vector<ParameterSetting>& settings, std::string& error);
+
 } // namespace fx::fxhost

@@ -1,18 +1,14 @@
 #include "tools/fxhost/session/PluginGuard.h"
 
+#include "tools/fxhost/session/HangJudge.h"
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace fx::fxhost {
 namespace {
-
-std::string Seconds(std::uint32_t milliseconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", milliseconds / 1000.0);
-    return text;
-}
 
 std::string CrashDetail(const WatchRecord& record)
 {
@@ -35,8 +31,15 @@ std::string DescribeWorkEnd(const WatchRecord& record, const WorkEnd& end)
     const std::string current = record.current;
     switch (end.kind) {
     case WorkEnd::Kind::TimedOut:
-        return current + " did not finish within " + Seconds(record.limitMs.load()) +
-            ": the plug-in hangs there, and was stopped (--timeout SECONDS sets the limit, 0 none)";
+        return current + " did not finish within " + SecondsText(record.limitMs.load()) +
+            ": the plug-in hangs there, idle (its process used next to no processor time in the last " +
+            SecondsText(std::min<std::uint64_t>(record.limitMs.load(), kLongestIdleWindowMs)) +
+            "), and was stopped (--timeout SECONDS sets the limit, 0 none)";
+    case WorkEnd::Kind::TooSlow:
+        return current + " was still computing after " + SecondsText(std::uint64_t{record.limitMs.load()} * kSlowLimitFactor) + ", " +
+            std::to_string(kSlowLimitFactor) + " times the limit of " + SecondsText(record.limitMs.load()) +
+            ": the plug-in is too slow there or loops without end, and was stopped (--timeout SECONDS raises the "
+            "limit, 0 none)";
     case WorkEnd::Kind::Crashed:
         if (underWay)
             return "the plug-in crashed in " + current + ": " + end.crash + CrashDetail(record);
@@ -44,7 +47,8 @@ std::string DescribeWorkEnd(const WatchRecord& record, const WorkEnd& end)
             (current.empty() ? std::string("before the first one") : "after " + current) + ")";
     case WorkEnd::Kind::Exited:
         if (underWay)
-            return "the plug-in ended the process in " + current + " (exit code " + std::to_string(end.exitCode) + ")";
+            return "the plug-in ended the process in " + current +
+                (end.exitCodeKnown ? " (exit code " + std::to_string(end.exitCode) + ")" : " (it called exit)");
         return {};
     }
     return {};

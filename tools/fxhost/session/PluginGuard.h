@@ -24,12 +24,15 @@ int RunGuarded(const Verb& verb, const std::vector<std::string>& arguments);
 // that was never loaded can be told apart from other crashes.
 void NoteSharedGlLoader();
 
-// How guarded work ended, as the platform saw it.
+// How guarded work ended, as the platform saw it. A request past its time
+// limit is TimedOut when its process sat idle (hung), TooSlow when it kept
+// computing past kSlowLimitFactor times the limit (session/HangJudge.h).
 struct WorkEnd {
-    enum class Kind { Exited, Crashed, TimedOut };
+    enum class Kind { Exited, Crashed, TimedOut, TooSlow };
     Kind kind = Kind::Exited;
     int exitCode = 0;  // Exited
     std::string crash; // Crashed: "signal 11 (SIGSEGV)", "exception 0xC0000005 (access violation)"
+    bool exitCodeKnown = true; // Exited: false where the platform hides it (an exit() seen from inside)
 };
 
 // Empty when the work ended by itself with no request under way, so its

@@ -1,5 +1,8 @@
 #include "tools/fxhost/session/PluginGuard.h"
 
+#include "tools/fxhost/cli/ProgressReport.h"
+#include "tools/fxhost/session/HangJudge.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -77,12 +80,26 @@ std::string SignalText(int signal)
         (description ? std::string(", ") + description : std::string()) + ")";
 }
 
-bool OverTime(const WatchRecord& record)
+// The child's processor time so far, user and system, all its threads;
+// 0 when it cannot be read (a hung request is then told by time alone).
+std::uint64_t ChildCpuMilliseconds(pid_t child)
 {
-    if (record.depth.load(std::memory_order_acquire) == 0)
-        return false;
-    const std::uint32_t limit = record.limitMs.load();
-    return limit > 0 && SteadyMilliseconds() - record.startedMs.load() > limit;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The command name in parentheses may hold spaces: the fields follow its last ')'.
+    const char* fields = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long user = 0, system = 0;
+    if (!fields || std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                       &system) != 2)
+        return 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    return ticksPerSecond > 0 ? (user + system) * 1000 / static_cast<unsigned long long>(ticksPerSecond) : 0;
 }
 
 WorkEnd EndFromStatus(int status)
@@ -97,9 +114,11 @@ WorkEnd EndFromStatus(int status)
     return end;
 }
 
-// Waits for the child's end, stopping it when a request outlasts the limit.
-WorkEnd Supervise(pid_t child, int lifeline, const WatchRecord& record)
+// Waits for the child's end, stopping it when a request outlasts the limit
+// idle, or computing past its longer limit (HangJudge).
+WorkEnd Supervise(const Verb& verb, pid_t child, int lifeline, const WatchRecord& record)
 {
+    HangJudge judge;
     for (;;) {
         pollfd watch{lifeline, POLLIN, 0};
         if (poll(&watch, 1, lifeline >= 0 ? kTickMs : kOrphanTickMs) > 0 && (watch.revents & (POLLIN | POLLHUP)))
@@ -112,11 +131,14 @@ WorkEnd Supervise(pid_t child, int lifeline, const WatchRecord& record)
             return EndFromStatus(status);
         if (ended < 0)
             return {WorkEnd::Kind::Crashed, 0, std::string("a lost child process (") + std::strerror(errno) + ")"};
-        if (OverTime(record)) {
+        const HangJudge::Verdict verdict = judge.Look(record, SteadyMilliseconds(), ChildCpuMilliseconds(child));
+        if (judge.FirstSlowLook())
+            std::cerr << (StderrIsTerminal() ? "\n" : "") << SlowRequestNote(verb.name, record) << std::endl;
+        if (verdict == HangJudge::Verdict::Hung || verdict == HangJudge::Verdict::TooSlow) {
             kill(child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
-            return {WorkEnd::Kind::TimedOut, 0, {}};
+            return {verdict == HangJudge::Verdict::Hung ? WorkEnd::Kind::TimedOut : WorkEnd::Kind::TooSlow, 0, {}};
         }
     }
 }
@@ -152,7 +174,7 @@ int RunGuarded(const Verb& verb, const std::vector<std::string>& arguments)
         return verb.run(arguments);
     }
     close(lifeline[1]);
-    const WorkEnd end = Supervise(child, lifeline[0], *record);
+    const WorkEnd end = Supervise(verb, child, lifeline[0], *record);
     close(lifeline[0]);
     const std::string message = DescribeWorkEnd(*record, end);
     const int result = message.empty() ? end.exitCode : ReportWorkEnd(verb, *record, message);

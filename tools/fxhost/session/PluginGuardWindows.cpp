@@ -1,16 +1,24 @@
 // The simpler guard of the Windows tool: the verb runs in this process. An
 // unhandled-exception filter reports a crash, a guard thread a request that
-// outlasts the time limit; either ends the process with exit code 1. A
-// plug-in that ends the process itself, or corrupts it beyond running the
-// filter, is not caught.
+// hangs (HangJudge, with this process's processor time), a handler of
+// SIGABRT an abort() and an atexit handler an exit() the plug-in makes
+// inside a request; each ends the process with exit code 1 and a message.
+// A plug-in that ends the process without the C runtime (ExitProcess,
+// TerminateProcess), or with a runtime of its own linked in, or corrupts
+// the process beyond running the handlers, is not caught.
 #include "tools/fxhost/session/PluginGuard.h"
+
+#include "tools/fxhost/cli/ProgressReport.h"
+#include "tools/fxhost/session/HangJudge.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -50,6 +58,27 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception)
     EndWith({WorkEnd::Kind::Crashed, 0, ExceptionText(exception->ExceptionRecord->ExceptionCode)});
 }
 
+void ReportAbort(int) { EndWith({WorkEnd::Kind::Crashed, 0, "abort() (SIGABRT)"}); }
+
+// Runs at every exit; the verb's own return leaves no request under way.
+void ReportExitInRequest()
+{
+    if (record.depth.load(std::memory_order_acquire) > 0)
+        EndWith({WorkEnd::Kind::Exited, 0, {}, false});
+}
+
+// User and kernel time of every thread of this process so far.
+std::uint64_t ProcessCpuMilliseconds()
+{
+    FILETIME creation, exit, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10000; // 100 ns ticks
+}
+
 class TimeLimitGuard {
 public:
     TimeLimitGuard() : thread_([this] { Watch(); }) {}
@@ -64,12 +93,17 @@ public:
 private:
     void Watch()
     {
+        HangJudge judge;
         while (!stop_.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const std::uint32_t limit = record.limitMs.load();
-            if (record.depth.load(std::memory_order_acquire) > 0 && limit > 0 &&
-                SteadyMilliseconds() - record.startedMs.load() > limit)
+            const HangJudge::Verdict verdict = judge.Look(record, SteadyMilliseconds(), ProcessCpuMilliseconds());
+            if (judge.FirstSlowLook())
+                std::cerr << (StderrIsTerminal() ? "\n" : "") << SlowRequestNote(guardedVerb->name, record)
+                          << std::endl;
+            if (verdict == HangJudge::Verdict::Hung)
                 EndWith({WorkEnd::Kind::TimedOut, 0, {}});
+            if (verdict == HangJudge::Verdict::TooSlow)
+                EndWith({WorkEnd::Kind::TooSlow, 0, {}});
         }
     }
 
@@ -85,6 +119,8 @@ int RunGuarded(const Verb& verb, const std::vector<std::string>& arguments)
     guardedVerb = &verb;
     SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
     SetUnhandledExceptionFilter(ReportCrash);
+    std::signal(SIGABRT, ReportAbort);
+    std::atexit(ReportExitInRequest);
     const TimeLimitGuard guard;
     return verb.run(arguments);
 }

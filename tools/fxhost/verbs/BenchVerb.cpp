@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -91,7 +92,8 @@ int RoundUp(int count, int multiple) { return (count + multiple - 1) / multiple 
 // stretched so that its reports cover timed frames only, and the timed
 // frames come in whole reports.
 bool TimeFrames(const BenchOptions& options, const InputPlan& plan, RenderSession& session, FrameSize size,
-    long& pluginFrames, SizeResult& result, std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
+    const std::function<bool(std::string&)>& afterFirstFrame, long& pluginFrames, SizeResult& result,
+    std::vector<double>& wall, std::vector<double>& gpu, std::string& error)
 {
     int warmup = options.warmupFrames;
     int timed = options.frames;
@@ -110,7 +112,7 @@ bool TimeFrames(const BenchOptions& options, const InputPlan& plan, RenderSessio
         const HostClock clock = HostClockAt(frame, kBenchFps, 120);
         FrameTimes times;
         if (!InputPictures(inputs, frame, clock.seconds, pictures, error) ||
-            !session.ProcessFrame(clock, pictures, times, error)) {
+            !session.ProcessFrame(clock, pictures, times, error) || (frame == 0 && !afterFirstFrame(error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
         }
@@ -209,10 +211,11 @@ void PrintMemory(const std::vector<SizeResult>& results)
         std::cout << "  " << SizeText(result.size) << ": " << host::MegabytesText(result.memory.bytes) << '\n';
         TextTable table({"count", "format", "size", "kind", "memory"});
         for (const host::GlMemoryGroup& group : result.memory.groups)
-            table.AddRow({std::to_string(group.count), host::InternalFormatName(group.internalFormat),
-                std::to_string(group.width) + "x" + std::to_string(group.height) +
-                    (group.samples > 0 ? " " + std::to_string(group.samples) + "x MS" : ""),
-                group.renderbuffer ? "renderbuffer" : "texture", host::MegabytesText(group.bytes)});
+            table.AddRow({std::to_string(group.count), group.buffer ? "-" : host::InternalFormatName(group.internalFormat),
+                group.buffer ? std::to_string(group.width) + " bytes"
+                             : std::to_string(group.width) + "x" + std::to_string(group.height) +
+                        (group.samples > 0 ? " " + std::to_string(group.samples) + "x MS" : ""),
+                host::KindName(group), host::MegabytesText(group.bytes)});
         table.Print(std::cout, "    ");
     }
 }
@@ -268,6 +271,8 @@ int RunBench(const std::vector<std::string>& arguments)
         return Failure(verb, error);
 
     const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     std::vector<SizeResult> results;
     std::vector<ParameterSetting> settings;
     std::string renderer;
@@ -292,7 +297,10 @@ int RunBench(const std::vector<std::string>& arguments)
         std::vector<double> wall;
         std::vector<double> gpu;
         SizeResult result;
-        if (!TimeFrames(options, plan, *session, size, pluginFrames, result, wall, gpu, error))
+        const auto releaseEvents = [&](std::string& complaint) {
+            return ReleaseEvents(loaded->Plugin(), session->Instance(), settings, complaint);
+        };
+        if (!TimeFrames(options, plan, *session, size, releaseEvents, pluginFrames, result, wall, gpu, error))
             return Failure(verb, SizeText(size) + ": " + error);
         result.memory = session->PluginMemory();
         if (!TimeCopies(options, size, result.copy, error))
@@ -317,8 +325,8 @@ int RunBench(const std::vector<std::string>& arguments)
               << Counted(options.warmupFrames, "warm-up frame")
               << ".\nBeside it the median of as many plain full-screen copies at the same size (one texture drawn\n"
                  "into a framebuffer through the simplest program), the frame's time in copies, and the\n"
-                 "graphics memory the plug-in then holds (every texture and renderbuffer it made, at the\n"
-                 "bytes its format asks for; megabytes of 1 048 576 bytes).\n\n";
+                 "graphics memory the plug-in then holds (every texture, renderbuffer and buffer it made, at\n"
+                 "the bytes its format or size asks for; megabytes of 1 048 576 bytes).\n\n";
     PrintTimes(results);
     std::cout << '\n';
     PrintRatios(results);

@@ -5,6 +5,8 @@
 #include "tools/fxhost/cli/VerbCommandLine.h"
 #include "tools/fxhost/media/InputFrames.h"
 #include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/parameters/PluginSurvey.h"
+#include "tools/fxhost/parameters/VerbSettings.h"
 #include "tools/fxhost/session/HostClockSwitch.h"
 #include "tools/fxhost/session/LoadedPlugin.h"
 #include "tools/fxhost/session/RenderSession.h"
@@ -36,6 +38,7 @@ struct LifecycleOptions {
     int frames = 4;
     FrameSize size{160, 90};
     std::uint32_t seed = 1;
+    std::vector<ParameterAssignment> assignments; // sent to every instance before its first frame
 };
 
 std::optional<LifecycleOptions> ParseLifecycleOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -47,6 +50,7 @@ std::optional<LifecycleOptions> ParseLifecycleOptions(const std::vector<std::str
     line.Value("--frames", WholeNumberReader("--frames", 1, kMaxCount, options.frames));
     line.Value("--size", SizeReader("--size", kMaxSide, "WIDTHxHEIGHT", options.size));
     line.Value("--seed", SeedReader("--seed", options.seed));
+    line.Repeatable("--set", AssignmentReader("--set", options.assignments));
     if (!line.Parse(arguments, error))
         return std::nullopt;
     return options;
@@ -129,9 +133,29 @@ bool RenderLayer(const host::HostPlugin& plugin, FFInstanceID instance, const Ho
     return true;
 }
 
+// The --set settings, resolved against what the first instance answers,
+// and sent to both layers (said on stderr for the first cycle only).
+int ApplySettings(const Verb& verb, const LifecycleOptions& options, const LoadedPlugin& loaded,
+    const TwoLayers& layers, int cycle, std::vector<ParameterSetting>& settings)
+{
+    if (cycle == 1) {
+        const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), layers.Instances()[0]);
+        if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
+            return result;
+    }
+    for (std::size_t layer = 0; layer < 2; ++layer)
+        if (const int result =
+                SendSettings(verb, loaded.Plugin(), layers.Instances()[layer], settings, cycle > 1 || layer > 0);
+            result != kExitOk)
+            return result;
+    return kExitOk;
+}
+
 // The verb's work once the plug-in is loaded; false with `error` set on the
-// first failure or difference. `drawn` tells whether any frame held a pixel.
-bool RunCycles(const LifecycleOptions& options, const LoadedPlugin& loaded, bool& drawn, std::string& error)
+// first failure or difference, or with `reported` set to the exit code of a
+// --set refused and reported already. `drawn` tells whether any frame held a pixel.
+bool RunCycles(const Verb& verb, const LifecycleOptions& options, const LoadedPlugin& loaded, bool& drawn,
+    int& reported, std::string& error)
 {
     const host::HostPlugin& plugin = loaded.Plugin();
     const std::unique_ptr<host::GlContext> context = host::CreateHeadlessGlContext(error);
@@ -144,14 +168,20 @@ bool RunCycles(const LifecycleOptions& options, const LoadedPlugin& loaded, bool
         error = "cannot make a " + SizeText(options.size) + " output framebuffer";
         return false;
     }
-    const std::vector<std::unique_ptr<InputFrames>> inputs =
-        CompleteInputs(PlanInputs(plugin, loaded.Info()), {}, options.size, options.seed);
+    const InputPlan plan = PlanInputs(plugin, loaded.Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return false;
+    const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, options.size, options.seed);
     std::cout << "lifecycle: " << SizeText(options.size) << ", " << DescribeInputs(inputs) << '\n';
     std::vector<imageio::RgbaImage> firstCycle;
+    std::vector<ParameterSetting> settings;
     drawn = false;
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
         TwoLayers layers(plugin);
         if (!layers.Add(options.size, error))
+            return false;
+        reported = ApplySettings(verb, options, loaded, layers, cycle, settings);
+        if (reported != kExitOk)
             return false;
         int largest = 0;
         for (int frame = 0; frame < options.frames; ++frame) {
@@ -170,6 +200,8 @@ bool RunCycles(const LifecycleOptions& options, const LoadedPlugin& loaded, bool
                         std::to_string(frame + 1) + ": " + error;
                     return false;
                 }
+                if (frame == 0 && !ReleaseEvents(plugin, layers.Instances()[layer], settings, error))
+                    return false;
             }
             drawn = drawn || AnythingDrawn(layerPictures[0].pixels);
             const imageio::RgbaImage& reference = cycle == 1 ? layerPictures[0] : firstCycle[static_cast<std::size_t>(frame)];
@@ -212,8 +244,9 @@ int RunLifecycle(const std::vector<std::string>& arguments)
     if (!loaded)
         return Failure(verb, error);
     bool drawn = false;
-    if (!RunCycles(*parsed, *loaded, drawn, error))
-        return Failure(verb, error);
+    int reported = kExitOk;
+    if (!RunCycles(verb, *parsed, *loaded, drawn, reported, error))
+        return reported != kExitOk ? reported : Failure(verb, error);
     std::cout << "lifecycle: " << parsed->cycles << " cycles of 2 instances in one context, all requests answered\n";
     // As render does, a plug-in may draw nothing here by design (one that
     // waits for a parameter or an event); the comparison above then shows

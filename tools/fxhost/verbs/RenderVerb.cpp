@@ -6,7 +6,9 @@
 #include "tools/fxhost/media/ClipEncoder.h"
 #include "tools/fxhost/media/InputFrames.h"
 #include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/media/PremultipliedCheck.h"
 #include "tools/fxhost/media/VideoFileInput.h"
+#include "tools/fxhost/parameters/ParameterEvents.h"
 #include "tools/fxhost/parameters/ParameterRamps.h"
 #include "tools/fxhost/parameters/ParameterSettings.h"
 #include "tools/fxhost/parameters/PluginSurvey.h"
@@ -149,10 +151,10 @@ int ChooseClip(const Verb& verb, const RenderOptions& options, ChosenClip& clip)
 // Parameters are set after instantiation, as a host restores a saved deck,
 // and before the first frame; ramps are checked here and sent per frame.
 int ApplySettings(const Verb& verb, const RenderOptions& options, const LoadedPlugin& loaded,
-    FFInstanceID instance, std::vector<ParameterRamp>& ramps)
+    FFInstanceID instance, PluginSurvey& survey, std::vector<ParameterSetting>& settings,
+    std::vector<ParameterRamp>& ramps)
 {
-    const PluginSurvey survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
-    std::vector<ParameterSetting> settings;
+    survey = SurveyPlugin(loaded.Plugin(), loaded.Info(), instance);
     if (const int result = ResolveAssignments(verb, survey, options.assignments, settings); result != kExitOk)
         return result;
     for (const RampText& text : options.ramps) {
@@ -187,16 +189,20 @@ bool SendRamps(const host::HostPlugin& plugin, FFInstanceID instance, const std:
 struct FrameLoop {
     const RenderOptions& options;
     const ChosenInput& input;
+    const PluginSurvey& survey;
+    const std::vector<ParameterSetting>& settings; // sent before the first frame
     const std::vector<ParameterRamp>& ramps;
     const host::HostPlugin& plugin;
 };
 
 // For each frame the clock, the ramps, the input, the plug-in, then the
-// clip and the PNG. Stops at the first failure with `error` set.
+// clip and the PNG; the parameter events the plug-in raised go between the
+// progress lines. Stops at the first failure with `error` set.
 bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip, ProgressReport& progress,
     std::string& error)
 {
     const FrameSize size = loop.input.size;
+    bool toldUnpremultiplied = false;
     std::vector<imageio::RgbaImage> framesIn;
     imageio::RgbaImage frameOut{size.width, size.height, {}};
     for (int frame = 0; frame < loop.input.frameCount; ++frame) {
@@ -206,9 +212,18 @@ bool RenderClip(const FrameLoop& loop, RenderSession& session, ClipEncoder* clip
         if (!SendRamps(loop.plugin, session.Instance(), loop.ramps, frame, loop.input.frameCount, error) ||
             !InputPictures(loop.input.frames, frame, clock.seconds, framesIn, error) ||
             !session.RenderFrame(clock, framesIn, frameOut.pixels, times, error) ||
+            (frame == 0 && !ReleaseEvents(loop.plugin, session.Instance(), loop.settings, error)) ||
             (clip && !clip->AddFrame(frameOut.pixels, error))) {
             error = "frame " + std::to_string(frame + 1) + ": " + error;
             return false;
+        }
+        for (const std::string& event : PollParameterEvents(loop.plugin, session.Instance(), loop.survey))
+            progress.Note("fxhost render: frame " + std::to_string(frame + 1) + ": " + event);
+        if (const UnpremultipliedPixels found = FindUnpremultiplied(frameOut.pixels);
+            found.count > 0 && !toldUnpremultiplied) {
+            progress.Warn("fxhost render: warning: frame " + std::to_string(frame + 1) + ": " +
+                DescribeUnpremultiplied(found) + " (said once)");
+            toldUnpremultiplied = true;
         }
         imageio::Unpremultiply(frameOut.pixels);
         if (!imageio::WritePng(FrameFileName(loop.options.outFolder, frame + 1), frameOut, error))
@@ -245,6 +260,8 @@ int RunRender(const std::vector<std::string>& arguments)
     if (!loaded)
         return Failure(verb, error);
     InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     if (!FitGivenInputs(plan, static_cast<int>(input.frames.size()), error))
         return UsageError(verb, error);
     input.frames = CompleteInputs(plan, std::move(input.frames), input.size, options.seed);
@@ -258,8 +275,11 @@ int RunRender(const std::vector<std::string>& arguments)
     const std::unique_ptr<RenderSession> session = RenderSession::Start(loaded->Plugin(), input.size, error);
     if (!session)
         return Failure(verb, error);
+    PluginSurvey survey;
+    std::vector<ParameterSetting> settings;
     std::vector<ParameterRamp> ramps;
-    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), ramps); result != kExitOk)
+    if (const int result = ApplySettings(verb, options, *loaded, session->Instance(), survey, settings, ramps);
+        result != kExitOk)
         return result;
 
     std::unique_ptr<ClipEncoder> clip;
@@ -276,7 +296,7 @@ int RunRender(const std::vector<std::string>& arguments)
                   << (std::getenv("FX_DEMO_CLOCK") ? "host clock" : "plug-in's own clock") << ", "
                   << DescribeInputs(input.frames) << '\n';
     ProgressReport progress(std::cerr, ProgressReport::StyleFor(options.quiet), input.frameCount);
-    const FrameLoop loop{options, input, ramps, loaded->Plugin()};
+    const FrameLoop loop{options, input, survey, settings, ramps, loaded->Plugin()};
     const bool rendered = RenderClip(loop, *session, clip.get(), progress, error);
     progress.Finish();
     if (!rendered)

@@ -4,24 +4,29 @@
 // same host time, rendered by a fresh instance after the same warm-up, so
 // cells differ only by the swept value. With --materials the cells are the
 // debris materials instead, each a second into a fast movement.
+#include "tools/fxhost/cli/PeriodicNote.h"
 #include "tools/fxhost/cli/SheetOptions.h"
 #include "tools/fxhost/media/ContactSheet.h"
 #include "tools/fxhost/media/FastMovement.h"
 #include "tools/fxhost/media/InputPlan.h"
+#include "tools/fxhost/media/PremultipliedCheck.h"
 #include "tools/fxhost/parameters/PluginSurvey.h"
 #include "tools/fxhost/parameters/SheetSweep.h"
 #include "tools/fxhost/parameters/VerbSettings.h"
 #include "tools/fxhost/session/HostClockSwitch.h"
 #include "tools/fxhost/session/LoadedPlugin.h"
 #include "tools/fxhost/session/RenderSession.h"
+#include "tools/fxhost/session/RequestWatch.h"
 #include "tools/fxhost/verbs/VerbTable.h"
 
 #include "tools/imageio/PngFile.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <system_error>
@@ -32,9 +37,14 @@ namespace {
 // The look's main controls. Speed, Particles and Mix are left out: Speed
 // shows only in motion, sparkles are too small to read at cell size, and
 // Mix is a plain cross-fade.
-const std::vector<SweptParameter>& OwnLookSweep()
+struct NamedRow {
+    const char* name;
+    std::vector<std::string> values;
+};
+
+const std::vector<NamedRow>& OwnLookSweep()
 {
-    static const std::vector<SweptParameter> sweep = {
+    static const std::vector<NamedRow> sweep = {
         {"Dissolve", {"0", "0.25", "0.5", "0.75", "1"}},
         {"Direction", {"0", "90", "180", "270"}},
         {"Streak", {"0", "0.5", "1"}},
@@ -59,6 +69,8 @@ constexpr int kMaterialColumns = 5;
 // of the dance, and how long the cell's clip runs into it.
 constexpr double kMovementSearchSeconds = 4.0;
 constexpr double kIntoMovementSeconds = 1.0;
+// A row that takes longer says where it is this often (cell and frame).
+constexpr int kProgressEverySeconds = 10;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -124,19 +136,19 @@ int Resolve(const Verb& verb, const PluginSurvey& survey, const std::vector<Para
     return ResolveAssignments(verb, survey, assignments, settings);
 }
 
-// The swept values as settings, row by row; fails when the plug-in lacks
-// one of the parameters or refuses a value.
+// The swept values as settings, row by row, each parameter by its index;
+// fails when the plug-in refuses a value.
 int PlanSweep(const Verb& verb, const PluginSurvey& survey, const std::vector<SweptParameter>& sweep,
     std::vector<SheetRow>& rows)
 {
     for (const SweptParameter& parameter : sweep) {
         std::vector<ParameterAssignment> assignments;
         for (const std::string& value : parameter.values)
-            assignments.push_back({parameter.name, value});
+            assignments.push_back({"#" + std::to_string(parameter.index), value});
         std::vector<ParameterSetting> settings;
-        if (const int result = Resolve(verb, survey, assignments, settings); result != kExitOk)
+        if (const int result = ResolveAssignments(verb, survey, assignments, settings); result != kExitOk)
             return result;
-        SheetRow row{parameter.name, {}};
+        SheetRow row{parameter.label, {}};
         for (const ParameterSetting& setting : settings)
             row.cells.push_back({{setting}, setting.name + " " + setting.shown});
         rows.push_back(row);
@@ -172,9 +184,10 @@ int ChooseSweep(const Verb& verb, const SheetOptions& options, const PluginSurve
         return ChosenSweep(survey, options.swept, sweep, error) ? kExitOk : UsageError(verb, error);
     }
     const bool ownLook = std::all_of(OwnLookSweep().begin(), OwnLookSweep().end(),
-        [&](const SweptParameter& parameter) { return FindParameter(survey, parameter.name).has_value(); });
+        [&](const NamedRow& row) { return FindParameter(survey, row.name).has_value(); });
     if (ownLook) {
-        sweep = OwnLookSweep();
+        for (const NamedRow& row : OwnLookSweep())
+            sweep.push_back({*FindParameter(survey, row.name), row.name, row.values});
         return kExitOk;
     }
     std::vector<std::string> leftOut;
@@ -191,13 +204,132 @@ int ChooseSweep(const Verb& verb, const SheetOptions& options, const PluginSurve
     return kExitOk;
 }
 
-bool RenderCell(RenderSession& session, const CellClip& clip, std::vector<std::uint8_t>& picture, std::string& error)
+// The cell's frames; the events its settings raised are released after the
+// first. `frameDone` hears of each frame finished (from 0).
+bool RenderCell(RenderSession& session, const CellClip& clip,
+    const std::vector<const std::vector<ParameterSetting>*>& settings, const host::HostPlugin& plugin,
+    const std::function<void(std::size_t frame)>& frameDone, std::vector<std::uint8_t>& picture, std::string& error)
 {
     FrameTimes times;
-    for (std::size_t frame = 0; frame + 1 < clip.clocks.size(); ++frame)
-        if (!session.ProcessFrame(clip.clocks[frame], clip.pictures[frame], times, error))
+    for (std::size_t frame = 0; frame < clip.clocks.size(); ++frame) {
+        const bool last = frame + 1 == clip.clocks.size();
+        if (!(last ? session.RenderFrame(clip.clocks[frame], clip.pictures[frame], picture, times, error)
+                   : session.ProcessFrame(clip.clocks[frame], clip.pictures[frame], times, error)))
             return false;
-    return session.RenderFrame(clip.clocks.back(), clip.pictures.back(), picture, times, error);
+        if (frame == 0)
+            for (const std::vector<ParameterSetting>* raised : settings)
+                if (!ReleaseEvents(plugin, session.Instance(), *raised, error))
+                    return false;
+        frameDone(frame);
+    }
+    return true;
+}
+
+// Every cell crossed out until its picture comes, so a sheet written before
+// the end shows which cells are missing.
+ContactSheet EmptySheet(const std::vector<SheetRow>& rows, FrameSize cell)
+{
+    std::size_t columns = 0;
+    for (const SheetRow& row : rows)
+        columns = std::max(columns, row.cells.size());
+    ContactSheet sheet(LayoutSheet(static_cast<int>(rows.size()), static_cast<int>(columns), cell));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t column = 0; column < rows[row].cells.size(); ++column)
+            sheet.MarkMissing(static_cast<int>(row), static_cast<int>(column), rows[row].cells[column].caption);
+    return sheet;
+}
+
+bool WriteSheet(const std::string& file, const ContactSheet& sheet, std::string& error)
+{
+    const std::filesystem::path out(file);
+    std::error_code failure;
+    if (out.has_parent_path())
+        std::filesystem::create_directories(out.parent_path(), failure);
+    return imageio::WritePng(file, sheet.Image(), error);
+}
+
+// Writes the sheet as far as it got, and says so where the guard shows it
+// if the plug-in takes the process down later. The sentence for messages.
+std::string KeepSoFar(const std::string& file, const ContactSheet& sheet, std::size_t cellsDone,
+    std::size_t cellsTotal)
+{
+    std::string error;
+    if (!WriteSheet(file, sheet, error))
+        return "the sheet so far could not be kept: " + error;
+    const std::string kept = "the sheet so far is in " + file + " (" + std::to_string(cellsDone) + " of " +
+        std::to_string(cellsTotal) + " cells; the others crossed out)";
+    RequestWatch::Instance().Publish("fxhost sheet: " + kept + "\n");
+    return kept;
+}
+
+// What rendering the cells needs besides the rows.
+struct SheetWork {
+    const Verb& verb;
+    const SheetOptions& options;
+    const LoadedPlugin& loaded;
+    RenderSession& session;
+    const std::vector<ParameterSetting>& common; // --set, for every cell
+    const CellClip& clip;
+};
+
+// Renders every cell into `sheet`, row by row, each by a fresh instance.
+// On a failure the sheet so far is kept (KeepSoFar), and also after every
+// row but the last, in case the plug-in ends the process.
+int RenderCells(const SheetWork& work, const std::vector<SheetRow>& rows, ContactSheet& sheet)
+{
+    const host::HostPlugin& plugin = work.loaded.Plugin();
+    std::size_t cellsTotal = 0;
+    for (const SheetRow& row : rows)
+        cellsTotal += row.cells.size();
+    std::size_t cellsDone = 0;
+    const auto failed = [&](int result, const std::string& message) {
+        const std::string kept = KeepSoFar(work.options.outFile, sheet, cellsDone, cellsTotal);
+        if (!message.empty())
+            return Failure(work.verb, message + "; " + kept);
+        std::cerr << "fxhost sheet: " << kept << '\n';
+        return result;
+    };
+    PeriodicNote note{std::chrono::seconds(kProgressEverySeconds)};
+    std::vector<std::uint8_t> picture;
+    bool toldUnpremultiplied = false;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const auto rowStart = std::chrono::steady_clock::now();
+        note.Restart();
+        for (std::size_t column = 0; column < rows[row].cells.size(); ++column) {
+            const SheetCell& cell = rows[row].cells[column];
+            std::string error;
+            if (cellsDone > 0 && !work.session.Reinstantiate(error))
+                return failed(kExitFailure, error);
+            for (const std::vector<ParameterSetting>* settings : {&work.common, &cell.settings})
+                if (const int result = SendSettings(work.verb, plugin, work.session.Instance(), *settings, true);
+                    result != kExitOk)
+                    return failed(result, {});
+            const auto frameDone = [&](std::size_t frame) {
+                if (!work.options.quiet && note.Due())
+                    std::cerr << "fxhost sheet: " << rows[row].name << ": cell " << column + 1 << " of "
+                              << rows[row].cells.size() << ", frame " << frame + 1 << " of " << work.clip.clocks.size()
+                              << " (" << NumberText(std::round(SecondsSince(rowStart))) << " s into the row)\n";
+            };
+            if (!RenderCell(work.session, work.clip, {&work.common, &cell.settings}, plugin, frameDone, picture, error))
+                return failed(kExitFailure, cell.caption + ": " + error);
+            if (const UnpremultipliedPixels found = FindUnpremultiplied(picture);
+                found.count > 0 && !toldUnpremultiplied) {
+                std::cerr << "fxhost sheet: warning: cell '" << cell.caption << "': " << DescribeUnpremultiplied(found)
+                          << " (said once)\n";
+                toldUnpremultiplied = true;
+            }
+            sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, cell.caption);
+            ++cellsDone;
+        }
+        if (!work.options.quiet) {
+            char took[32];
+            std::snprintf(took, sizeof took, " (%.1f s)", SecondsSince(rowStart));
+            std::cerr << "fxhost sheet: " << rows[row].name << " done" << took << '\n';
+        }
+        if (row + 1 < rows.size())
+            KeepSoFar(work.options.outFile, sheet, cellsDone, cellsTotal);
+    }
+    return kExitOk;
 }
 
 } // namespace
@@ -238,48 +370,22 @@ int RunSheet(const std::vector<std::string>& arguments)
     if (const int result = planned; result != kExitOk)
         return result;
     const InputPlan plan = PlanInputs(loaded->Plugin(), loaded->Info());
+    if (!DeclaredInputsAgree(plan, error))
+        return Failure(verb, error);
     const std::vector<std::unique_ptr<InputFrames>> inputs = CompleteInputs(plan, {}, options.cell, options.seed);
     if (!options.quiet)
         std::cerr << "fxhost sheet: every cell " << DescribeInputs(inputs) << '\n';
 
-    std::size_t columns = 0;
-    for (const SheetRow& row : rows)
-        columns = std::max(columns, row.cells.size());
-    ContactSheet sheet(LayoutSheet(static_cast<int>(rows.size()), static_cast<int>(columns), options.cell));
     const CellClip clip = ClipFor(options, inputs, error);
     if (clip.clocks.empty())
         return Failure(verb, error);
-    std::vector<std::uint8_t> picture;
-    bool firstCell = true;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const auto rowStart = std::chrono::steady_clock::now();
-        for (std::size_t column = 0; column < rows[row].cells.size(); ++column) {
-            const SheetCell& cell = rows[row].cells[column];
-            if (!firstCell && !session->Reinstantiate(error))
-                return Failure(verb, error);
-            firstCell = false;
-            if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), common, true);
-                result != kExitOk)
-                return result;
-            if (const int result = SendSettings(verb, loaded->Plugin(), session->Instance(), cell.settings, true);
-                result != kExitOk)
-                return result;
-            if (!RenderCell(*session, clip, picture, error))
-                return Failure(verb, cell.caption + ": " + error);
-            sheet.Place(static_cast<int>(row), static_cast<int>(column), picture, cell.caption);
-        }
-        if (!options.quiet) {
-            char took[32];
-            std::snprintf(took, sizeof took, " (%.1f s)", SecondsSince(rowStart));
-            std::cerr << "fxhost sheet: " << rows[row].name << " done" << took << '\n';
-        }
-    }
-
-    const std::filesystem::path out(options.outFile);
-    std::error_code failure;
-    if (out.has_parent_path())
-        std::filesystem::create_directories(out.parent_path(), failure);
-    if (!imageio::WritePng(options.outFile, sheet.Image(), error))
+    ContactSheet sheet = EmptySheet(rows, options.cell);
+    const SheetWork work{verb, options, *loaded, *session, common, clip};
+    if (const int result = RenderCells(work, rows, sheet); result != kExitOk)
+        return result;
+    // Complete: what a crash while the plug-in is taken down would show is no longer so.
+    RequestWatch::Instance().Publish({});
+    if (!WriteSheet(options.outFile, sheet, error))
         return Failure(verb, error);
     if (!options.quiet) {
         char took[32];

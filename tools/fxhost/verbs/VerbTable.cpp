@@ -13,7 +13,8 @@
 #define FX_GUARD_HELP \
     "\n" \
     "Guard (see fxhost --help): --timeout S limits one request to S seconds (default\n" \
-    "120, 0 none); --in-process runs the plug-in without the guard.\n"
+    "120, 0 none), ten times that while it keeps the processor busy (slow, not\n" \
+    "hung); --in-process runs the plug-in without the guard.\n"
 
 namespace fx::fxhost {
 
@@ -23,11 +24,19 @@ const std::vector<Verb>& AllVerbs()
         {"info", "PLUGIN [--no-gl]", "print the plug-in's identity and its parameter table as a host sees it",
             "Loads PLUGIN, reads its information records and asks every parameter for its\n"
             "name, display name, type, default, range and options, as a host does when it\n"
-            "scans a plug-in. Display names are asked of a live instance, which needs an\n"
-            "OpenGL 4.1 context; with --no-gl (or when no context can be made) they are\n"
-            "asked without one. A '-' stands for no answer: no display name (a host shows\n"
-            "the name then), no range for text and file parameters. Text defaults are quoted.\n"
-            "If the plug-in crashes or hangs, what was read up to then is still printed.\n"
+            "scans a plug-in: first without an instance, then again of a live instance,\n"
+            "which needs an OpenGL 4.1 context, since display names can differ there; with\n"
+            "--no-gl (or when no context can be made) only the first. A '-' stands for no\n"
+            "answer: no display name (a host shows the name then), no range for text and\n"
+            "file parameters. Text defaults are quoted, and so are names that show nothing\n"
+            "(empty or only spaces). If the plug-in crashes or hangs, what was read up to\n"
+            "then is still printed.\n"
+            "\n"
+            "Warnings on stderr for what no host can use well: parameter names that are\n"
+            "shared, empty or only spaces (set such parameters as #N), and a minimum input\n"
+            "count above the maximum (render, sheet, bench and lifecycle refuse to run such\n"
+            "a plug-in). Exit code 1 when the plug-in refuses to instantiate or crashes\n"
+            "doing it, with the table read without an instance printed all the same.\n"
             FX_GUARD_HELP,
             RunInfo, true},
         {"render", "PLUGIN [--input DIR|FILE]... [--frames N] [--size WxH] [--set NAME=VALUE]... [--ramp NAME=A:B]... [OPTIONS]",
@@ -61,10 +70,18 @@ const std::vector<Verb>& AllVerbs()
             "  --bpm B           tempo sent with the beat information (default 120)\n"
             "  --set NAME=VALUE  set a parameter before the first frame; repeatable. NAME is\n"
             "                    the declared or the display name (Volume_3D, \"Volume 3D\"),\n"
-            "                    VALUE a number, an option's label (Render_Scale=50%), or the\n"
-            "                    text of a text or file parameter.\n"
+            "                    or #N, the parameter's number in info's table ('#4=0.7',\n"
+            "                    quoted: a shell reads # as a comment): the way to one\n"
+            "                    whose name is shared, empty or holds '='. A name that\n"
+            "                    fits two parameters is refused. VALUE is a number, an\n"
+            "                    option's label (Render_Scale=50%), or the text of a text or\n"
+            "                    file parameter. An integer parameter's number is sent\n"
+            "                    rounded, a switch's as 0 or 1, as a host sends them; an\n"
+            "                    event set to 1 is raised for the first frame and released\n"
+            "                    (sent 0) after it.\n"
             "  --ramp NAME=A:B   move a number parameter in a straight line from A at the\n"
-            "                    first frame to B at the last (Dissolve=0:1); repeatable\n"
+            "                    first frame to B at the last (Dissolve=0:1, '#4=0:1');\n"
+            "                    repeatable\n"
             "  --wall-clock      leave FX_DEMO_CLOCK unset, so an effect on the FXBase\n"
             "                    framework runs on its own wall clock; by default it is set\n"
             "                    and such an effect follows the host time above (other\n"
@@ -87,6 +104,11 @@ const std::vector<Verb>& AllVerbs()
             "A clip appears under its name only once ffmpeg has finished it; a failed\n"
             "render leaves none. Progress goes to stderr: one updating line on a terminal,\n"
             "a line per tenth of the clip otherwise; its first line says what each input is.\n"
+            "After every frame the parameter events are polled as a host polls them, and\n"
+            "what the plug-in says it changed itself is shown between the progress lines:\n"
+            "\"frame 12: Count: value now 9\" (a value, display name, visibility or options).\n"
+            "A frame whose colour is brighter than its alpha (a channel more than 1 above\n"
+            "it: straight colour, not premultiplied as hosts expect) is warned of, once.\n"
             FX_GUARD_HELP,
             RunRender, true},
         {"sheet", "PLUGIN [--materials] [--out FILE] [--size WxH] [--time T] [--set NAME=VALUE]... [--sweep NAME]... [OPTIONS]",
@@ -98,7 +120,9 @@ const std::vector<Verb>& AllVerbs()
             "circle, a short integer range at every step), a switch off and on, an option\n"
             "at each label (at most 8). Rows are the plug-in's visible parameters in order,\n"
             "at most 12, or those named with --sweep; text, file, event and buffer\n"
-            "parameters have nothing to sweep. A plug-in on the FXBase framework shows its\n"
+            "parameters have nothing to sweep. Each row sets its parameter by its number,\n"
+            "so two of the same name get a row each, captioned \"Size #0\" and \"Size #1\"\n"
+            "(one without a name \"#2\"). A plug-in on the FXBase framework shows its\n"
             "effect's parameters and Studio_3D, not the framework's own; Vyr Vexlorimar\n"
             "shows its main controls:\n"
             "\n"
@@ -128,9 +152,15 @@ const std::vector<Verb>& AllVerbs()
             "  --seed S          picks the synthetic dancer's colours and moves (default 1)\n"
             "  --set NAME=VALUE  a setting for every cell, made before the swept one;\n"
             "                    repeatable, as for render\n"
-            "  --sweep NAME      a row for this parameter; repeatable, in order (default:\n"
-            "                    the rows described above)\n"
+            "  --sweep NAME      a row for this parameter, named as for --set (or #N);\n"
+            "                    repeatable, in order (default: the rows described above)\n"
             "  --quiet           errors only\n"
+            "\n"
+            "A cell whose colour is brighter than its alpha (not premultiplied) is warned\n"
+            "of, once, as render does. A row that runs longer than 10 s says every 10 s\n"
+            "which cell and frame it is at. When a cell fails, or the plug-in crashes or\n"
+            "hangs, the sheet so far is kept in FILE with the cells not rendered crossed\n"
+            "out (it is written at the failure, and after every row).\n"
             "\n"
             "Layout: as wide as the longest row, one row per parameter; cells 4 pixels\n"
             "apart, each with a caption strip below it 11 pixels high (22 from a cell width\n"
@@ -147,7 +177,8 @@ const std::vector<Verb>& AllVerbs()
             "clock between a glFinish before the request and one after it, and beside it\n"
             "the GPU's own time from GL timestamp queries, and the median of N plain\n"
             "full-screen copies at the same size with the frame's time in copies; then the\n"
-            "ratios of time and pixel count between sizes.\n"
+            "ratios of time and pixel count between sizes, and the graphics memory the\n"
+            "plug-in holds at each size (textures, renderbuffers and buffers).\n"
             "\n"
             "A driver that defers its work to the next flush (software renderers such as\n"
             "llvmpipe may) can show GPU times close to 0: the wall clock is the measure\n"
@@ -168,7 +199,7 @@ const std::vector<Verb>& AllVerbs()
             "Progress goes to stderr, the tables to stdout.\n"
             FX_GUARD_HELP,
             RunBench, true},
-        {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S]",
+        {"lifecycle", "PLUGIN [--cycles N] [--frames F] [--size WxH] [--seed S] [--set NAME=VALUE]...",
             "play two instances in one context, remove and add them again; check they always draw alike",
             "Plays a host whose user puts the plug-in on two layers in one OpenGL 4.1\n"
             "context, plays F frames (default 4) of the synthetic inputs it takes through\n"
@@ -185,6 +216,8 @@ const std::vector<Verb>& AllVerbs()
             "  --frames F        frames per cycle (default 4)\n"
             "  --size WxH        output viewport (default 160x90)\n"
             "  --seed S          picks the synthetic dancer (default 1)\n"
+            "  --set NAME=VALUE  a setting for every instance, made before its first frame;\n"
+            "                    repeatable, as for render\n"
             FX_GUARD_HELP,
             RunLifecycle, true},
         {"compare", "A B [--tolerance N]",
@@ -229,8 +262,11 @@ void PrintOverview(std::ostream& out)
            "Every verb but compare runs the plug-in under a guard: a plug-in that crashes,\n"
            "ends the process or hangs in a request ends the verb with exit code 1 and a\n"
            "message naming the request. Its options, for each of those verbs:\n"
-           "  --timeout S       the longest one request may take, in seconds (default 120;\n"
-           "                    0: no limit)\n"
+           "  --timeout S       the time limit of one request, in seconds (default 120;\n"
+           "                    0: no limit). Past it, a request whose process uses next\n"
+           "                    to no processor time hangs and is stopped; one that keeps\n"
+           "                    the processor busy is slow, is said to be, and is stopped\n"
+           "                    only at ten times the limit.\n"
            "  --in-process      no guard: the plug-in runs in fxhost's own process (for a\n"
            "                    debugger)\n";
 }
