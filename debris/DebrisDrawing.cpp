@@ -56,6 +56,8 @@ bool DebrisLayers::Ensure(Size output, bool glowing, long long budgetBytes)
             Release();
             return false;
         }
+        layers_[0].Clear();
+        layers_[1].Clear();
     }
     output_ = output;
     if (glowing && !HasGlowLayers() && !MakeGlowLayers()) {
@@ -69,8 +71,12 @@ bool DebrisLayers::MakeGlowLayers()
 {
     const int width = layers_[0].Width();
     const int rows = layers_[0].Height();
-    return layers_[2].Initialise(width, rows, kLayerFormat) && layers_[3].Initialise(width, rows, kLayerFormat) &&
-        pieces_[1].Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] });
+    if (!(layers_[2].Initialise(width, rows, kLayerFormat) && layers_[3].Initialise(width, rows, kLayerFormat) &&
+            pieces_[1].Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })))
+        return false;
+    layers_[2].Clear();
+    layers_[3].Clear();
+    return true;
 }
 
 void DebrisLayers::Release()
@@ -127,24 +133,34 @@ struct RectangleArea {
     float area[4];
 };
 
-// `instances` rectangles of the piece vertex stage: the 96 pieces, and the
-// floor band as a 97th.
+// The rectangles of the 96 pieces, one instance each.
 void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size output,
-    const RectangleArea& where, int instances, std::initializer_list<TextureInput> extra = {})
+    const RectangleArea& where)
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
         { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
           { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
-    ScopedTextureInputs moreTextures(pass.program, extra);
     SetPieceUniforms(pass.program, in, row, output);
-    pass.program.Set("floorTop", static_cast<float>(FloorBandRows(output.height)) / static_cast<float>(output.height));
     pass.program.Set("rowSpan", static_cast<float>(where.band.first),
         static_cast<float>(where.band.first + where.band.rows));
     pass.program.Set("targetArea", where.area[0], where.area[1], where.area[2], where.area[3]);
     ffglex::ScopedVAOBinding vertexArray(pass.vertexArray);
     // Instances draw in order, so each layer blends the pieces in index order.
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
+}
+
+// Where the pieces of `band` are drawn into the layers, over the band's rows.
+RectangleArea LayerArea(const DebrisLayers& layers, RowBand band)
+{
+    return { band,
+        { 0.0f, static_cast<float>(band.first), static_cast<float>(layers.Output().width),
+          static_cast<float>(layers.BandRows()) } };
+}
+
+bool CanDrawBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in, RowBand band)
+{
+    return programs.Ready() && layers.Exists() && (!in.glowing || layers.HasGlowLayers()) && band.rows >= 1;
 }
 
 } // namespace
@@ -166,62 +182,67 @@ void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
     // The shadow rectangles span the band's height on their own.
     const RectangleArea where{ { 0, floor.Height() },
         { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(floor.Height()) } };
-    DrawRectangles(programs.shadows, in, row, output, where, kPieceCount);
+    DrawRectangles(programs.shadows, in, row, output, where);
 }
 
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band)
 {
-    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+    if (!CanDrawBand(programs, layers, in, band))
         return;
-    const Size output = layers.Output();
-    const int rows = layers.BandRows();
     const GLuint count = in.glowing ? 4 : 2;
-    const RectangleArea where{ band,
-        { 0.0f, static_cast<float>(band.first), static_cast<float>(output.width), static_cast<float>(rows) } };
     ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer(in.glowing));
-    ffglex::ScopedViewport viewport(0, 0, output.width, rows);
-    // The composite reads the layers over the same rectangles and the floor band.
-    DrawRectangles(programs.clear, in, row, output, where, kPieceCount + 1);
+    ffglex::ScopedViewport viewport(0, 0, layers.Output().width, layers.BandRows());
     ffglex::ScopedBlendState blend(count);
     BlendIntoLayers(count);
-    DrawRectangles(programs.pieces, in, row, output, where, kPieceCount);
+    DrawRectangles(programs.pieces, in, row, layers.Output(), LayerArea(layers, band));
 }
 
 void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row, RowBand band)
+    RowBand band)
 {
-    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+    if (!CanDrawBand(programs, layers, in, band))
         return;
     const Size output = layers.Output();
-    const PieceProgram& composite = programs.composite;
-    ffglex::ScopedShaderBinding program(composite.program.GetGLID());
-    composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
-    composite.program.Set("floorRows", layers.Floor().Height());
-    const RectangleArea where{ band,
-        { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(output.height) } };
-    DrawRectangles(composite, in, row, output, where, kPieceCount + 1,
-        // Without glows their samplers read the front layer, and the shader reads none of them.
-        { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
-          { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) },
-          { "floorBand", 10, layers.Floor().Texture() } });
+    ffglex::FFGLShader& composite = programs.composite.program;
+    ffglex::ScopedShaderBinding program(composite.GetGLID());
+    // Without glows there are no glow layers, and the program built for that reads none.
+    ScopedTextureInputs textures(composite,
+        { { "fxTex", 0, in.colour }, { "frontLayer", 1, layers.Texture(0) }, { "backLayer", 2, layers.Texture(1) },
+          { "frontGlow", 3, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 4, layers.Texture(in.glowing ? 3 : 0) },
+          { "floorBand", 5, layers.Floor().Texture() } });
+    composite.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    composite.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
+    composite.Set("rowSpan", static_cast<float>(band.first), static_cast<float>(band.first + band.rows));
+    composite.Set("floorRows", layers.Floor().Height());
+    ffglex::ScopedVAOBinding vertexArray(programs.composite.vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band)
+{
+    if (!CanDrawBand(programs, layers, in, band))
+        return;
+    ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer(in.glowing));
+    ffglex::ScopedViewport viewport(0, 0, layers.Output().width, layers.BandRows());
+    DrawRectangles(programs.clear, in, row, layers.Output(), LayerArea(layers, band));
 }
 
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row)
+    const MaterialPreset& row, HostDrawState& hostState)
 {
     if (!programs.Ready() || !layers.Exists())
         return;
-    if (!in.outputHoldsEffect) {
-        const PassProgram& plain = programs.plain;
-        ffglex::ScopedShaderBinding program(plain.program.GetGLID());
-        ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour } });
-        plain.quad.Draw();
-    }
+    hostState.ForOwnTargets();
     DrawShadows(programs, layers, in, row);
     for (int b = 0; b < layers.BandCount(); ++b) {
-        DrawPieces(programs, layers, in, row, layers.Band(b));
-        DrawComposite(programs, layers, in, row, layers.Band(b));
+        const RowBand band = layers.Band(b);
+        DrawPieces(programs, layers, in, row, band);
+        hostState.ForHostFramebuffer();
+        DrawComposite(programs, layers, in, band);
+        hostState.ForOwnTargets();
+        ClearPieces(programs, layers, in, row, band);
     }
 }
 

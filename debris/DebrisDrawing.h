@@ -2,10 +2,12 @@
 // captures the picture of each piece born this frame into its tile and carries
 // every other tile over; the piece pass, which draws each piece over its own
 // reach into layers; and the composite, which paints the final output: the
-// effect output with the layers of pieces behind or in front of it.
+// effect output with the layers of pieces behind or in front of it, every
+// pixel once.
 #pragma once
 
 #include "debris/MaterialPreset.h"
+#include "targets/HostDrawState.h"
 #include "targets/MultiTargetFramebuffer.h"
 #include "targets/PassDraw.h"
 #include "targets/SizeRules.h"
@@ -44,9 +46,11 @@ bool PiecesGlow(const MaterialPreset& row);
 // index order) and, for glowing materials, the front and back glows (added).
 // They hold one band of the output's rows at a time, as many rows as four
 // layers fit in kLayerBudgetBytes, so their memory does not grow with the
-// output; the pieces are drawn band by band. The floor band holds the bottom
-// rows of the output, where the contact shadows fall, each pixel the
-// strongest shadow.
+// output; the pieces are drawn band by band. Between bands the layers are
+// empty: made empty, they are emptied again behind the pieces of each band
+// once the composite has read them, so the composite can read them over the
+// whole band. The floor band holds the bottom rows of the output, where the
+// contact shadows fall, each pixel the strongest shadow.
 constexpr GLenum kLayerFormat = GL_RGBA32F;
 constexpr int kLayerTexelBytes = 16;
 constexpr long long kLayerBudgetBytes = 16ll << 20;
@@ -69,10 +73,10 @@ public:
     DebrisLayers& operator=(const DebrisLayers&) = delete;
 
     // Makes the layers for an output of `output`, and the glow layers when
-    // `glowing`, unless they are so already. Glow layers once made stay
-    // until the output's width or band changes, so switching materials
-    // makes nothing anew. False leaves none. A smaller budget than the
-    // plug-in's makes more bands of an output, as tests want.
+    // `glowing`, unless they are so already; new layers are empty. Glow
+    // layers once made stay until the output's width or band changes, so
+    // switching materials makes nothing anew. False leaves none. A smaller
+    // budget than the plug-in's makes more bands of an output, as tests want.
     bool Ensure(Size output, bool glowing, long long budgetBytes = kLayerBudgetBytes);
     void Release();
 
@@ -115,8 +119,7 @@ struct DrawInputs {
     float lastDt = 1.0f / 60.0f;
     float aspect = 1.7778f;
     float ptime = 0.0f; // the debris clock
-    bool outputHoldsEffect = false; // the output already shows `colour`: no plain pass
-    bool glowing = false;           // the material's pieces glow
+    bool glowing = false; // the material's pieces glow
 };
 
 // The programs of the debris draw.
@@ -124,32 +127,32 @@ struct DebrisDrawPrograms {
     PieceProgram clear;     // empties the layers over the pieces' rectangles
     PieceProgram pieces;    // each piece over its rectangle into the layers
     PieceProgram shadows;   // each piece's contact shadow into the floor band
-    PassProgram plain;      // the effect output over the whole output
-    PieceProgram composite; // the effect output with the layers, over the rectangles and the band;
+    PieceProgram composite; // the effect output with the layers over a band of the output's rows;
                             // built for the glow layers or their absence, as DrawInputs::glowing
 
-    bool Ready() const
-    {
-        return clear.Ready() && pieces.Ready() && shadows.Ready() && plain.Ready() && composite.Ready();
-    }
+    bool Ready() const { return clear.Ready() && pieces.Ready() && shadows.Ready() && composite.Ready(); }
 };
 
 // Every piece's contact shadow into the floor band.
 void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row);
-// Empties the layers where the pieces can show within `band` and draws
-// every piece into them.
+// Every piece into the layers, where it can show within `band`.
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
-// The effect output with the layers, within `band`, into the framebuffer
-// and viewport that are current (the host's, of the output's size). Every
-// pixel it writes it covers whole, so a multisampled framebuffer gets the
-// same value in each sample.
+// The effect output with the layers over every pixel of `band`, into the
+// framebuffer and viewport that are current (the host's, of the output's
+// size): each pixel written once, whole, so the host's blending applies once
+// and a multisampled framebuffer gets the same value in each sample. The
+// output is valid premultiplied colour, whatever the effect output holds.
 void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    RowBand band);
+// Empties the layers again where DrawPieces drew the pieces of `band`.
+void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
-// All of it, the plain effect output first unless the output holds it; every
-// binding and blend setting they make is undone on return.
+// All of it, band by band: the own targets with the host's settings off, the
+// composite with them on. Every binding and blend setting they make is
+// undone on return.
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row);
+    const MaterialPreset& row, HostDrawState& hostState);
 
 } // namespace fx::debris

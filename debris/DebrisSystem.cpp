@@ -4,7 +4,6 @@
 #include "debris/DebrisDrawing.h"
 #include "debris/DebrisShaders.h"
 #include "debris/DebrisSimulation.h"
-#include "targets/FramebufferCopy.h"
 
 #include <cmath>
 
@@ -15,7 +14,7 @@ DebrisSources DebrisSources::Embedded()
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
              DebrisShapesProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
              DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
-             DebrisProgramText(glsl::debris_clear_fs), DebrisShapesProgramText(glsl::debris_plain_fs),
+             DebrisProgramText(glsl::debris_clear_fs), DebrisProgramText(glsl::debris_band_vs),
              DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
@@ -27,8 +26,7 @@ void DebrisSystem::SetSources(DebrisSources sources)
 bool DebrisSystem::ProgramsReady() const
 {
     return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() && clear_.IsReady() &&
-        plain_.IsReady() && copy_.IsReady() && composite_[0].IsReady() && composite_[1].IsReady() &&
-        piecesVertexArray_ != 0;
+        composite_[0].IsReady() && composite_[1].IsReady() && piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -45,10 +43,9 @@ bool DebrisSystem::BuildPrograms()
     const bool built = piecesVertexArray_ != 0 && simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
-        clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
-        copy_.Compile(glsl::passthrough_vs, glsl::copy_fs) &&
-        composite_[0].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
-        composite_[1].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
+        clear_.Compile(sources_.piecesVertex, sources_.clear) &&
+        composite_[0].Compile(sources_.compositeVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
+        composite_[1].Compile(sources_.compositeVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
     if (!built)
         Disable();
     return built;
@@ -81,8 +78,6 @@ void DebrisSystem::ReleasePrograms()
         program.FreeGLResources();
     shadows_.FreeGLResources();
     clear_.FreeGLResources();
-    plain_.FreeGLResources();
-    copy_.FreeGLResources();
     for (ffglex::FFGLShader& program : composite_)
         program.FreeGLResources();
     if (piecesVertexArray_ != 0)
@@ -144,7 +139,7 @@ bool DebrisSystem::Prepare(Size render, Size output, const MaterialPreset& row)
     return true;
 }
 
-void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in)
+void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in, HostDrawState& hostState)
 {
     const RenderTarget* colour = colour_.Target();
     if (!colour || !ProgramsReady())
@@ -193,27 +188,9 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.aspect = aspect;
     draw.ptime = clock_;
     draw.glowing = glowing;
-    draw.outputHoldsEffect = CopyEffectIntoOutput(quad, in.host);
     const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
-        { shadows_, piecesVertexArray_ }, { plain_, quad }, { composite_[glowing ? 1 : 0], piecesVertexArray_ } };
-    DrawDebris(programs, layers_, draw, row);
-}
-
-bool DebrisSystem::CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host)
-{
-    const RenderTarget* colour = colour_.Target();
-    if (!colour || colour->Width() != host.width || colour->Height() != host.height)
-        return false;
-    // The host's framebuffer may be of any format and sample count; where a
-    // blit is not proven to write what drawing writes, draw.
-    if (BlitWritesLikeDrawing()) {
-        BlitTargetInto(*colour, host);
-        return true;
-    }
-    ffglex::ScopedShaderBinding program(copy_.GetGLID());
-    ScopedTextureInputs textures(copy_, { { "src", 0, colour->Texture() } });
-    quad.Draw();
-    return true;
+        { shadows_, piecesVertexArray_ }, { composite_[glowing ? 1 : 0], piecesVertexArray_ } };
+    DrawDebris(programs, layers_, draw, row, hostState);
 }
 
 void DebrisSystem::Release()

@@ -9,6 +9,7 @@
 #include "debris/MaterialPreset.h"
 #include "ffgl/ScreenQuad.h"
 #include "ffgl/Shader.h"
+#include "targets/HostDrawState.h"
 #include "targets/RenderTarget.h"
 #include "targets/SizeRules.h"
 #include "targets/TargetPool.h"
@@ -32,8 +33,9 @@ struct DebrisSources {
     std::string pieces;
     std::string shadowsVertex;
     std::string shadows;
-    std::string clear;     // with the pieces' vertex stage
-    std::string plain;    std::string composite; // with the pieces' vertex stage
+    std::string clear; // with the pieces' vertex stage
+    std::string compositeVertex;
+    std::string composite;
     static DebrisSources Embedded();
 };
 
@@ -66,10 +68,11 @@ public:
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, the effect output into the framebuffer that
-    // is bound, over the host viewport, then band by band the pieces into the
-    // layers and the composite over them.
-    void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in);
+    // other side, the side swap, then band by band the pieces into the
+    // layers and the composite of the effect output with them into the
+    // framebuffer that is bound, over the host viewport, with the host's
+    // settings of `hostState`.
+    void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in, HostDrawState& hostState);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
     void Release();
@@ -96,9 +99,6 @@ private:
     void ReleasePrograms();
     bool CreateTargets();
     void ReleaseTargets();
-    // The colour target over the whole output when they are of one size;
-    // false leaves it to the plain pass, which also stretches.
-    bool CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host);
 
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
@@ -106,8 +106,6 @@ private:
     ffglex::FFGLShader pieces_[kShapeModels]; // one per shape model, each built on first need
     ffglex::FFGLShader shadows_;
     ffglex::FFGLShader clear_;
-    ffglex::FFGLShader plain_;
-    ffglex::FFGLShader copy_; // the effect output as it is, where it fills the output
     ffglex::FFGLShader composite_[2]; // without and with the glow layers
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;

@@ -1,8 +1,7 @@
-// The debris output where pieces or their shadows can show: the effect
-// output with the layers the pieces built up, drawn over the pieces'
-// rectangles and the floor band within one band of rows (debris_piece_vs),
-// after a plain copy of the effect output everywhere. Where rectangles
-// overlap a pixel gets the same value again.
+// The debris output: the effect output, stretched where it is smaller, with
+// the layers the pieces built up, over every pixel of one band of the
+// output's rows (debris_band_vs). The layers are empty wherever no piece
+// showed, so there it is the effect output made valid premultiplied colour.
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader piecesProgram, shadowsProgram, clearProgram, plainProgram, composite, copy;
+    ffglex::FFGLShader piecesProgram, shadowsProgram, clearProgram, composite, copy;
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
@@ -70,7 +70,6 @@ int main(int argc, char** argv)
             debris::DebrisShapesProgramText(glsl::debris_shadow_fs)) ||
         !clearProgram.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
             debris::DebrisProgramText(glsl::debris_clear_fs)) ||
-        !plainProgram.Compile(glsl::passthrough_vs, debris::DebrisShapesProgramText(glsl::debris_plain_fs)) ||
         !copy.Compile(glsl::passthrough_vs, glsl::copy_fs))
         return 1;
     RenderTarget fx, atlas, out, s[4];
@@ -129,7 +128,7 @@ int main(int argc, char** argv)
         layers.Ensure({ width, height }, debris::PiecesGlow(preset), budget);
         piecesProgram.FreeGLResources();
         composite.FreeGLResources();
-        if (!composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
+        if (!composite.Compile(debris::DebrisProgramText(glsl::debris_band_vs),
                 debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
                     std::string("FX_DEBRIS_GLOWING ") + (debris::PiecesGlow(preset) ? "1" : "0"))))
             return 1;
@@ -138,18 +137,26 @@ int main(int argc, char** argv)
                     "FX_DEBRIS_SHAPE " + std::to_string(debris::ShapeModel(preset)))))
             return 1;
         const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
-            { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
+            { shadowsProgram, vertexArray }, { composite, vertexArray } };
         in.glowing = debris::PiecesGlow(preset);
+        // The pieces with the clear behind them, as the layers must be left.
         const double piecesMs = MedianMs(runs, [&] {
-            for (int band = 0; band < layers.BandCount(); ++band)
+            for (int band = 0; band < layers.BandCount(); ++band) {
                 debris::DrawPieces(programs, layers, in, preset, layers.Band(band));
+                debris::ClearPieces(programs, layers, in, preset, layers.Band(band));
+            }
         });
         const double compositeMs = MedianMs(runs, [&] {
             for (int band = 0; band < layers.BandCount(); ++band)
-                debris::DrawComposite(programs, layers, in, preset, layers.Band(band));
+                debris::DrawComposite(programs, layers, in, layers.Band(band));
         });
-        std::printf("  debris draw, row %d (shape %d), %d bands of %d rows: pieces %8.2f ms, composite %8.2f ms\n",
-            row, preset.mShape, layers.BandCount(), layers.BandRows(), piecesMs, compositeMs);
+        const double wholeMs = MedianMs(runs, [&] {
+            HostDrawState hostState;
+            debris::DrawDebris(programs, layers, in, preset, hostState);
+        });
+        std::printf("  debris draw, row %d (shape %d), %d bands of %d rows: pieces %8.2f ms, composite %8.2f ms, "
+                    "whole draw %8.2f ms\n",
+            row, preset.mShape, layers.BandCount(), layers.BandRows(), piecesMs, compositeMs, wholeMs);
     }
     for (RenderTarget& t : s)
         t.Release();
@@ -160,7 +167,6 @@ int main(int argc, char** argv)
     piecesProgram.FreeGLResources();
     shadowsProgram.FreeGLResources();
     clearProgram.FreeGLResources();
-    plainProgram.FreeGLResources();
     composite.FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray);
     copy.FreeGLResources();

@@ -96,14 +96,20 @@ debrisref::Piece LivePiece(float x, float y, float size, float sd)
     return p;
 }
 
-Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance)
+Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance, bool overBackdrop)
 {
     const FloatImage fx = Quantised8(scene.fx);
     const FloatImage atlas = Quantised8(scene.atlas);
     const float w = static_cast<float>(gpu.Width());
     const float h = static_cast<float>(gpu.Height());
     const auto reference = [&](float px, float py) {
-        return debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h);
+        Rgba c = debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h);
+        if (overBackdrop) {
+            const float under = 1.0f - c[3];
+            for (std::size_t k = 0; k < 4; ++k)
+                c[k] += kBackdrop[k] * under;
+        }
+        return c;
     };
     Comparison result;
     for (int y = 0; y < gpu.Height(); ++y) {
@@ -173,11 +179,10 @@ void DebrisDrawGLTest::SetUp()
     ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
     for (int glowing = 0; glowing < 2; ++glowing) {
         compositePasses_[glowing] = std::make_unique<ffglex::FFGLShader>();
-        ASSERT_TRUE(compositePasses_[glowing]->Compile(piecesVertex,
+        ASSERT_TRUE(compositePasses_[glowing]->Compile(debris::DebrisProgramText(glsl::debris_band_vs),
             debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
                 "FX_DEBRIS_GLOWING " + std::to_string(glowing))));
     }
-    plainPass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_plain_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
 }
 
@@ -261,13 +266,23 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
     EXPECT_TRUE(layers.Ensure({ width, height }, in.glowing, placement.layerBudget));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
-        const GLfloat margin[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
-        glClearBufferfv(GL_COLOR, 0, margin);
+        glClearBufferfv(GL_COLOR, 0, kBackdrop.data());
         ffglex::ScopedViewport viewport(placement.x, placement.y, width, height);
         if (which == Pieces::OverTheirReach) {
-            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ },
-                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePasses_[in.glowing ? 1 : 0], vertexArray_ } };
-            debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms));
+            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ },
+                { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ }, { *shadowPass_, vertexArray_ },
+                { *compositePasses_[in.glowing ? 1 : 0], vertexArray_ } };
+            if (placement.hostBlending) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            {
+                HostDrawState hostState;
+                debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms), hostState);
+            }
+            EXPECT_EQ(glIsEnabled(GL_BLEND), placement.hostBlending ? GL_TRUE : GL_FALSE) << "blending handed back";
+            glDisable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ZERO);
         } else {
             const PassProgram& every = *everyPiecePass_;
             ffglex::ScopedShaderBinding program(every.program.GetGLID());
@@ -289,7 +304,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
             if (inside)
                 picture.At(x - placement.x, y - placement.y) = all.At(x, y);
             else
-                EXPECT_EQ(all.At(x, y), (Rgba{ 0.25f, 0.5f, 0.75f, 1.0f })) << "outside the viewport at " << x << ", " << y;
+                EXPECT_EQ(all.At(x, y), kBackdrop) << "outside the viewport at " << x << ", " << y;
         }
     }
     return picture;
