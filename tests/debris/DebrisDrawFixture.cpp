@@ -102,8 +102,8 @@ Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene,
     const FloatImage atlas = Quantised8(scene.atlas);
     const float w = static_cast<float>(gpu.Width());
     const float h = static_cast<float>(gpu.Height());
-    const auto reference = [&](float px, float py) {
-        Rgba c = debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h);
+    const auto reference = [&](float px, float py, debrisref::EightBitSamples samples) {
+        Rgba c = debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h, samples);
         if (overBackdrop) {
             const float under = 1.0f - c[3];
             for (std::size_t k = 0; k < 4; ++k)
@@ -116,18 +116,32 @@ Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene,
         for (int x = 0; x < gpu.Width(); ++x) {
             const float px = static_cast<float>(x) + 0.5f;
             const float py = static_cast<float>(y) + 0.5f;
-            const Rgba want = reference(px, py);
+            const Rgba want = reference(px, py, debrisref::EightBitSamples::Exact);
             const Rgba& got = gpu.At(x, y);
             float diff = 0.0f;
             for (std::size_t c = 0; c < 4; ++c)
                 diff = std::max(diff, std::fabs(got[c] - want[c]));
             if (diff <= tolerance)
                 continue;
-            // Only now: how much the reference moves under a tiny shift of the pixel.
+            // Only now: what the reference draws from the 8-bit steps around
+            // its samples, which is what the GPU samples the textures at.
+            const Rgba lowest = reference(px, py, debrisref::EightBitSamples::LowestStraightColour);
+            const Rgba highest = reference(px, py, debrisref::EightBitSamples::HighestStraightColour);
+            float outside = 0.0f;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float lo = std::min({ want[c], lowest[c], highest[c] });
+                const float hi = std::max({ want[c], lowest[c], highest[c] });
+                outside = std::max(outside, std::max(lo - got[c], got[c] - hi));
+            }
+            if (outside <= tolerance) {
+                ++result.illConditioned;
+                continue;
+            }
+            // And how much the reference moves under a tiny shift of the pixel.
             float spread = 0.0f;
             const float step = 0.02f;
             for (const auto& d : { std::array<float, 2>{ step, 0.0f }, { -step, 0.0f }, { 0.0f, step }, { 0.0f, -step } }) {
-                const Rgba near = reference(px + d[0], py + d[1]);
+                const Rgba near = reference(px + d[0], py + d[1], debrisref::EightBitSamples::Exact);
                 for (std::size_t c = 0; c < 4; ++c)
                     spread = std::max(spread, std::fabs(near[c] - want[c]));
             }

@@ -41,15 +41,18 @@ struct Comparison {
     bool ok = true;
     float worst = 0.0f;     // the largest difference beyond the pixel's tolerance
     std::string where;      // the first failing pixel
-    int illConditioned = 0; // pixels that passed only with the widened tolerance
+    int illConditioned = 0; // pixels that passed only through the 8-bit steps or a tiny shift
 };
 
 // The colour the host's framebuffer holds before the draw, where it blends.
 constexpr Rgba kBackdrop = { 0.25f, 0.5f, 0.75f, 1.0f };
 
-// Each pixel within `tolerance`, widened by how far the reference itself moves
-// when the pixel centre moves by 1/50 texel in x or y: hard edges (the pixel
-// square, thresholds, the culling reach) can fall on either side under float
+// Each pixel within `tolerance` of the reference, or of what the reference
+// draws from the 8-bit steps around its texture samples (the steps the GPU
+// filters 8-bit textures in, which a division by a small alpha magnifies), or
+// within `tolerance` widened by how far the reference itself moves when the
+// pixel centre moves by 1/50 texel in x or y: hard edges (the pixel square,
+// thresholds, the culling reach) can fall on either side under float
 // rounding, smooth parts cannot. With `overBackdrop` the reference is blended
 // once over kBackdrop (source-over), as a host's blending does.
 Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance = 2.0f / 255.0f,
