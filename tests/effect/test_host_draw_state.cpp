@@ -1,13 +1,14 @@
 // What a host leaves switched on applies to what the plug-in writes into the
 // host's framebuffer, once per pixel, and never to the plug-in's own targets:
-// blending, a colour logic op, a scissor box. Each case runs an instance in
-// that state beside one in the default state, frame for frame on the host
-// clock, and holds its picture against the default one put through the
-// host's setting on the CPU.
+// blending, a colour logic op, a scissor box, a depth test. Each case runs an
+// instance in that state beside one in the default state, frame for frame on
+// the host clock, and holds its picture against the default one put through
+// the host's setting on the CPU.
 #include "tests/plugin/PluginFixture.h"
 
 #include "host/GlStateSnapshot.h"
 #include "host/GlTestKit.h"
+#include "host/HostFramebuffer.h"
 #include "tools/imageio/SyntheticPerformer.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kFrames = 20;
 
-enum class HostSetting { Blending, XorLogicOp, ScissorToViewport };
+enum class HostSetting { Blending, XorLogicOp, ScissorToViewport, FailingDepthTest };
 
 // The colour the host's framebuffer holds before each frame, in 8 bits.
 constexpr std::array<std::uint8_t, 4> kBackdrop = { 64, 128, 191, 255 };
@@ -59,6 +60,12 @@ void Apply(HostSetting setting)
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, kWidth, kHeight);
         break;
+    case HostSetting::FailingDepthTest:
+        // The depth buffer holds 1, what is drawn lies at 0.5: no pixel passes,
+        // and nothing may reach the framebuffer by another way than drawing.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        break;
     }
 }
 
@@ -69,6 +76,8 @@ void UndoAll()
     glDisable(GL_COLOR_LOGIC_OP);
     glLogicOp(GL_COPY);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 // What the host's framebuffer holds after the default picture `plain` was
@@ -84,6 +93,8 @@ int Expected(HostSetting setting, const std::uint8_t* plain, int channel)
         return plain[channel] ^ kBackdrop[static_cast<std::size_t>(channel)];
     case HostSetting::ScissorToViewport:
         break;
+    case HostSetting::FailingDepthTest:
+        return kBackdrop[static_cast<std::size_t>(channel)];
     }
     return plain[channel];
 }
@@ -101,8 +112,9 @@ protected:
 TEST_P(HostDrawState, AppliesOnceToTheHostsFramebufferAndNeverToTheOwnTargets)
 {
     const StateCase& c = GetParam();
-    auto plainOutput = host::GlFramebuffer::Create(kWidth, kHeight);
-    auto hostOutput = host::GlFramebuffer::Create(kWidth, kHeight);
+    const host::FramebufferKind withDepth{ "RGBA8 with depth and stencil", GL_RGBA8, 0, true };
+    auto plainOutput = host::HostFramebuffer::Create(kWidth, kHeight, withDepth);
+    auto hostOutput = host::HostFramebuffer::Create(kWidth, kHeight, withDepth);
     ASSERT_TRUE(plainOutput.Valid() && hostOutput.Valid());
     FFInstanceID plain = Host().InstantiateGl(Viewport(kWidth, kHeight));
     FFInstanceID withSetting = Host().InstantiateGl(Viewport(kWidth, kHeight));
@@ -136,8 +148,8 @@ TEST_P(HostDrawState, AppliesOnceToTheHostsFramebufferAndNeverToTheOwnTargets)
         UndoAll();
     }
 
-    const std::vector<std::uint8_t> want = plainOutput.ReadRgba8();
-    const std::vector<std::uint8_t> got = hostOutput.ReadRgba8();
+    const std::vector<std::uint8_t> want = plainOutput.ReadThroughRgba8();
+    const std::vector<std::uint8_t> got = hostOutput.ReadThroughRgba8();
     ASSERT_EQ(want.size(), got.size());
     std::size_t over = 0;
     int largest = 0;
@@ -174,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostDrawState,
         StateCase{ "BlendingSolidAtHalfScale", HostSetting::Blending, kSolidHalf },
         StateCase{ "XorSolid", HostSetting::XorLogicOp, kSolidFull },
         StateCase{ "XorLightAtHalfScale", HostSetting::XorLogicOp, kLightHalf },
-        StateCase{ "ScissorSolidAtHalfScale", HostSetting::ScissorToViewport, kSolidHalf }),
+        StateCase{ "ScissorSolidAtHalfScale", HostSetting::ScissorToViewport, kSolidHalf },
+        StateCase{ "FailingDepthTestSolid", HostSetting::FailingDepthTest, kSolidFull }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
