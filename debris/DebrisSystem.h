@@ -24,8 +24,8 @@ constexpr int kStateTargets = 4;
 constexpr int kAtlasWidth = 384;
 constexpr int kAtlasHeight = 256;
 
-// The debris programs' texts: fragment stages, and the piece program's
-// vertex stage.
+// The debris programs' texts: fragment stages, and the vertex stages of the
+// passes that do not draw the screen quad.
 struct DebrisSources {
     std::string simulation;
     std::string atlas;
@@ -34,7 +34,7 @@ struct DebrisSources {
     std::string shadowsVertex;
     std::string shadows;
     std::string clear; // with the pieces' vertex stage
-    std::string compositeVertex;
+    std::string compositeVertex; // a band of the output's rows
     std::string composite;
     static DebrisSources Embedded();
 };
