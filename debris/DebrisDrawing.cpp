@@ -1,5 +1,7 @@
 #include "debris/DebrisDrawing.h"
 
+#include "targets/FramebufferCopy.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,21 +135,24 @@ struct RectangleArea {
     float area[4];
 };
 
-// The rectangles of the 96 pieces, one instance each.
+// `instances` rectangles of the piece vertex stage: the 96 pieces, and the
+// floor band as a 97th.
 void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size output,
-    const RectangleArea& where)
+    const RectangleArea& where, int instances = kPieceCount, std::initializer_list<TextureInput> extra = {})
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
-        { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+        { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
           { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+    ScopedTextureInputs moreTextures(pass.program, extra);
     SetPieceUniforms(pass.program, in, row, output);
+    pass.program.Set("floorTop", static_cast<float>(FloorBandRows(output.height)) / static_cast<float>(output.height));
     pass.program.Set("rowSpan", static_cast<float>(where.band.first),
         static_cast<float>(where.band.first + where.band.rows));
     pass.program.Set("targetArea", where.area[0], where.area[1], where.area[2], where.area[3]);
     ffglex::ScopedVAOBinding vertexArray(pass.vertexArray);
     // Instances draw in order, so each layer blends the pieces in index order.
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kPieceCount);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
 }
 
 // Where the pieces of `band` are drawn into the layers, over the band's rows.
@@ -158,9 +163,15 @@ RectangleArea LayerArea(const DebrisLayers& layers, RowBand band)
           static_cast<float>(layers.BandRows()) } };
 }
 
+bool CanDraw(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in)
+{
+    return programs.Ready() && layers.Exists() && (!in.glowing || layers.HasGlowLayers()) && in.colour &&
+        in.colour->Exists();
+}
+
 bool CanDrawBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in, RowBand band)
 {
-    return programs.Ready() && layers.Exists() && (!in.glowing || layers.HasGlowLayers()) && band.rows >= 1;
+    return CanDraw(programs, layers, in) && band.rows >= 1;
 }
 
 } // namespace
@@ -168,7 +179,7 @@ bool CanDrawBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
 void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row)
 {
-    if (!programs.Ready() || !layers.Exists())
+    if (!CanDraw(programs, layers, in))
         return;
     const RenderTarget& floor = layers.Floor();
     const Size output = layers.Output();
@@ -198,24 +209,59 @@ void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, 
     DrawRectangles(programs.pieces, in, row, layers.Output(), LayerArea(layers, band));
 }
 
-void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState)
+{
+    if (!programs.plain.Ready() || !in.colour || !in.colour->Exists())
+        return;
+    // The host's framebuffer may be of any format and sample count; where a
+    // blit is not proven to write what drawing writes, draw.
+    if (in.colour->Width() == in.viewport.width && in.colour->Height() == in.viewport.height &&
+        BlitWritesLikeDrawing(hostState)) {
+        BlitTargetInto(*in.colour, in.viewport);
+        return;
+    }
+    const PassProgram& plain = programs.plain;
+    ffglex::ScopedShaderBinding program(plain.program.GetGLID());
+    ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour->Texture() } });
+    plain.quad.Draw();
+}
+
+void DrawCompositeOverPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band)
+{
+    if (!CanDrawBand(programs, layers, in, band))
+        return;
+    const Size output = layers.Output();
+    const PieceProgram& composite = programs.compositeOverPieces;
+    ffglex::ScopedShaderBinding program(composite.program.GetGLID());
+    composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    composite.program.Set("floorRows", layers.Floor().Height());
+    const RectangleArea where{ band,
+        { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(output.height) } };
+    DrawRectangles(composite, in, row, output, where, kPieceCount + 1,
+        // Without glows there are no glow layers, and the program built for that reads none.
+        { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
+          { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) },
+          { "floorBand", 10, layers.Floor().Texture() } });
+}
+
+void DrawCompositeOverBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     RowBand band)
 {
     if (!CanDrawBand(programs, layers, in, band))
         return;
     const Size output = layers.Output();
-    ffglex::FFGLShader& composite = programs.composite.program;
+    ffglex::FFGLShader& composite = programs.compositeOverBand.program;
     ffglex::ScopedShaderBinding program(composite.GetGLID());
-    // Without glows there are no glow layers, and the program built for that reads none.
     ScopedTextureInputs textures(composite,
-        { { "fxTex", 0, in.colour }, { "frontLayer", 1, layers.Texture(0) }, { "backLayer", 2, layers.Texture(1) },
-          { "frontGlow", 3, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 4, layers.Texture(in.glowing ? 3 : 0) },
-          { "floorBand", 5, layers.Floor().Texture() } });
+        { { "fxTex", 0, in.colour->Texture() }, { "frontLayer", 6, layers.Texture(0) },
+          { "backLayer", 7, layers.Texture(1) }, { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) },
+          { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) }, { "floorBand", 10, layers.Floor().Texture() } });
     composite.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
     composite.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
     composite.Set("rowSpan", static_cast<float>(band.first), static_cast<float>(band.first + band.rows));
     composite.Set("floorRows", layers.Floor().Height());
-    ffglex::ScopedVAOBinding vertexArray(programs.composite.vertexArray);
+    ffglex::ScopedVAOBinding vertexArray(programs.compositeOverBand.vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
@@ -232,15 +278,27 @@ void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, HostDrawState& hostState)
 {
-    if (!programs.Ready() || !layers.Exists())
+    if (!CanDraw(programs, layers, in))
         return;
     hostState.ForOwnTargets();
     DrawShadows(programs, layers, in, row);
+    // A pixel drawn twice with one colour holds what one draw leaves where the
+    // host's drawing lands as it is: then the cheap way, the effect output
+    // whole (a blit where it can) and the composite over the pieces alone.
+    const bool overTheEffect = hostState.DrawingLandsAsItIs();
+    if (overTheEffect) {
+        hostState.ForHostFramebuffer();
+        DrawEffectOutput(programs, in, hostState);
+    }
     for (int b = 0; b < layers.BandCount(); ++b) {
         const RowBand band = layers.Band(b);
+        hostState.ForOwnTargets();
         DrawPieces(programs, layers, in, row, band);
         hostState.ForHostFramebuffer();
-        DrawComposite(programs, layers, in, band);
+        if (overTheEffect)
+            DrawCompositeOverPieces(programs, layers, in, row, band);
+        else
+            DrawCompositeOverBand(programs, layers, in, band);
         hostState.ForOwnTargets();
         ClearPieces(programs, layers, in, row, band);
     }

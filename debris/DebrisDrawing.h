@@ -2,8 +2,7 @@
 // captures the picture of each piece born this frame into its tile and carries
 // every other tile over; the piece pass, which draws each piece over its own
 // reach into layers; and the composite, which paints the final output: the
-// effect output with the layers of pieces behind or in front of it, every
-// pixel once.
+// effect output with the layers of pieces behind or in front of it.
 #pragma once
 
 #include "debris/MaterialPreset.h"
@@ -112,25 +111,31 @@ struct PieceProgram {
 };
 
 struct DrawInputs {
-    GLuint colour = 0; // this frame's effect output
-    GLuint atlas = 0;  // the atlas just written
-    PieceState state;  // the state just written
-    Viewport viewport; // the one drawn over
+    const RenderTarget* colour = nullptr; // this frame's effect output
+    GLuint atlas = 0;                     // the atlas just written
+    PieceState state;                     // the state just written
+    Viewport viewport;                    // the one drawn over
     float lastDt = 1.0f / 60.0f;
     float aspect = 1.7778f;
-    float ptime = 0.0f; // the debris clock
+    float ptime = 0.0f;   // the debris clock
     bool glowing = false; // the material's pieces glow
 };
 
-// The programs of the debris draw.
+// The programs of the debris draw. The composites are built for the glow
+// layers or their absence, as DrawInputs::glowing.
 struct DebrisDrawPrograms {
-    PieceProgram clear;     // empties the layers over the pieces' rectangles
-    PieceProgram pieces;    // each piece over its rectangle into the layers
-    PieceProgram shadows;   // each piece's contact shadow into the floor band
-    PieceProgram composite; // the effect output with the layers over a band of the output's rows;
-                            // built for the glow layers or their absence, as DrawInputs::glowing
+    PieceProgram clear;               // empties the layers over the pieces' rectangles
+    PieceProgram pieces;              // each piece over its rectangle into the layers
+    PieceProgram shadows;             // each piece's contact shadow into the floor band
+    PassProgram plain;                // the effect output made valid, stretched where it is smaller
+    PieceProgram compositeOverPieces; // the effect output with the layers over the pieces' rectangles and the floor band
+    PieceProgram compositeOverBand;   // the same over every pixel of a band of the output's rows
 
-    bool Ready() const { return clear.Ready() && pieces.Ready() && shadows.Ready() && composite.Ready(); }
+    bool Ready() const
+    {
+        return clear.Ready() && pieces.Ready() && shadows.Ready() && plain.Ready() && compositeOverPieces.Ready() &&
+            compositeOverBand.Ready();
+    }
 };
 
 // Every piece's contact shadow into the floor band.
@@ -139,19 +144,31 @@ void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
 // Every piece into the layers, where it can show within `band`.
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
-// The effect output with the layers over every pixel of `band`, into the
-// framebuffer and viewport that are current (the host's, of the output's
-// size): each pixel written once, whole, so the host's blending applies once
-// and a multisampled framebuffer gets the same value in each sample. The
-// output is valid premultiplied colour, whatever the effect output holds.
-void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+// The effect output over the whole of the framebuffer and viewport that are
+// current (the host's): blitted as it is where a blit writes what drawing
+// would and the sizes agree (the main program writes valid premultiplied
+// colour), else drawn, made valid and stretched by the target's linear
+// filtering.
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState);
+// The effect output with the layers over the pieces' rectangles within
+// `band` and over the floor band, into the framebuffer and viewport that are
+// current, which hold the effect output already. Where rectangles overlap a
+// pixel gets the same value again.
+void DrawCompositeOverPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band);
+// The same over every pixel of `band`, each written once, so whatever the
+// host's settings do to a write happens once, as to any other drawing.
+void DrawCompositeOverBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     RowBand band);
 // Empties the layers again where DrawPieces drew the pieces of `band`.
 void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
 // All of it, band by band: the own targets with the host's settings off, the
-// composite with them on. Every binding and blend setting they make is
-// undone on return.
+// writes into the host's framebuffer with them on. Where the host's drawing
+// lands as it is, the effect output goes in whole first and the composite
+// covers only the pieces and the floor band, and pixels under them are
+// written twice with no trace of it; otherwise the composite covers every
+// pixel once. Every binding and blend setting they make is undone on return.
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, HostDrawState& hostState);
 

@@ -14,8 +14,8 @@ DebrisSources DebrisSources::Embedded()
     return { DebrisProgramText(glsl::debris_sim_fs), DebrisProgramText(glsl::debris_atlas_fs),
              DebrisShapesProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
              DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
-             DebrisProgramText(glsl::debris_clear_fs), DebrisProgramText(glsl::debris_band_vs),
-             DebrisShapesProgramText(glsl::debris_composite_fs) };
+             DebrisProgramText(glsl::debris_clear_fs), DebrisShapesProgramText(glsl::debris_plain_fs),
+             DebrisProgramText(glsl::debris_band_vs), DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
 void DebrisSystem::SetSources(DebrisSources sources)
@@ -26,7 +26,8 @@ void DebrisSystem::SetSources(DebrisSources sources)
 bool DebrisSystem::ProgramsReady() const
 {
     return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() && clear_.IsReady() &&
-        composite_[0].IsReady() && composite_[1].IsReady() && piecesVertexArray_ != 0;
+        plain_.IsReady() && compositeOverPieces_[0].IsReady() && compositeOverPieces_[1].IsReady() &&
+        compositeOverBand_[0].IsReady() && compositeOverBand_[1].IsReady() && piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -43,12 +44,18 @@ bool DebrisSystem::BuildPrograms()
     const bool built = piecesVertexArray_ != 0 && simulation_.Compile(glsl::passthrough_vs, sources_.simulation) &&
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
-        clear_.Compile(sources_.piecesVertex, sources_.clear) &&
-        composite_[0].Compile(sources_.compositeVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
-        composite_[1].Compile(sources_.compositeVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
+        clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
+        BuildComposites(compositeOverPieces_, sources_.piecesVertex) &&
+        BuildComposites(compositeOverBand_, sources_.bandVertex);
     if (!built)
         Disable();
     return built;
+}
+
+bool DebrisSystem::BuildComposites(ffglex::FFGLShader (&composites)[2], const std::string& vertex)
+{
+    return composites[0].Compile(vertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
+        composites[1].Compile(vertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
 }
 
 // One failure switches them all off until the clean-up.
@@ -78,7 +85,10 @@ void DebrisSystem::ReleasePrograms()
         program.FreeGLResources();
     shadows_.FreeGLResources();
     clear_.FreeGLResources();
-    for (ffglex::FFGLShader& program : composite_)
+    plain_.FreeGLResources();
+    for (ffglex::FFGLShader& program : compositeOverPieces_)
+        program.FreeGLResources();
+    for (ffglex::FFGLShader& program : compositeOverBand_)
         program.FreeGLResources();
     if (piecesVertexArray_ != 0)
         glDeleteVertexArrays(1, &piecesVertexArray_);
@@ -180,7 +190,7 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     SetViewport(in.host);
     const bool glowing = PiecesGlow(row);
     DrawInputs draw;
-    draw.colour = colour->Texture();
+    draw.colour = colour;
     draw.atlas = atlas_[side_].Texture();
     draw.state = written;
     draw.viewport = in.host;
@@ -188,8 +198,10 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.aspect = aspect;
     draw.ptime = clock_;
     draw.glowing = glowing;
+    const int withGlows = glowing ? 1 : 0;
     const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
-        { shadows_, piecesVertexArray_ }, { composite_[glowing ? 1 : 0], piecesVertexArray_ } };
+        { shadows_, piecesVertexArray_ }, { plain_, quad }, { compositeOverPieces_[withGlows], piecesVertexArray_ },
+        { compositeOverBand_[withGlows], piecesVertexArray_ } };
     DrawDebris(programs, layers_, draw, row, hostState);
 }
 

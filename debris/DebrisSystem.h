@@ -34,8 +34,9 @@ struct DebrisSources {
     std::string shadowsVertex;
     std::string shadows;
     std::string clear; // with the pieces' vertex stage
-    std::string compositeVertex; // a band of the output's rows
-    std::string composite;
+    std::string plain;
+    std::string bandVertex; // a band of the output's rows
+    std::string composite;  // with the pieces' vertex stage, and with the band's
     static DebrisSources Embedded();
 };
 
@@ -68,10 +69,10 @@ public:
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, then band by band the pieces into the
-    // layers and the composite of the effect output with them into the
-    // framebuffer that is bound, over the host viewport, with the host's
-    // settings of `hostState`.
+    // other side, the side swap, then the final picture into the framebuffer
+    // that is bound, over the host viewport, with the host's settings of
+    // `hostState`: band by band the pieces into the layers and the composite
+    // of the effect output with them.
     void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in, HostDrawState& hostState);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
@@ -95,6 +96,8 @@ public:
 private:
     bool BuildPrograms();
     bool BuildPiecesProgram(int shape);
+    // The composite with `vertex`, without and with the glow layers.
+    bool BuildComposites(ffglex::FFGLShader (&composites)[2], const std::string& vertex);
     void Disable();
     void ReleasePrograms();
     bool CreateTargets();
@@ -106,7 +109,10 @@ private:
     ffglex::FFGLShader pieces_[kShapeModels]; // one per shape model, each built on first need
     ffglex::FFGLShader shadows_;
     ffglex::FFGLShader clear_;
-    ffglex::FFGLShader composite_[2]; // without and with the glow layers
+    ffglex::FFGLShader plain_;
+    // Without and with the glow layers.
+    ffglex::FFGLShader compositeOverPieces_[2];
+    ffglex::FFGLShader compositeOverBand_[2];
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;
     RenderTarget state_[2][kStateTargets];

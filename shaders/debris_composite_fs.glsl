@@ -1,7 +1,8 @@
 // The debris output: the effect output, stretched where it is smaller, with
-// the layers the pieces built up, over every pixel of one band of the
-// output's rows (debris_band_vs). The layers are empty wherever no piece
-// showed, so there it is the effect output made valid premultiplied colour.
+// the layers the pieces built up within one band of the output's rows. Drawn
+// over the pieces' rectangles and the floor band (debris_piece_vs) where the
+// effect output is in the framebuffer already, else over every pixel of the
+// band (debris_band_vs); the layers are empty wherever no piece showed.
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;

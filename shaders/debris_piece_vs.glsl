@@ -2,7 +2,7 @@
 // part of the output where the piece can show, in whole pixels and within
 // the band of rows being drawn. Outside it the piece's coverage stays at or
 // below the draw's 0.001 threshold. A piece that shows nowhere gets an empty
-// rectangle.
+// rectangle. Instance 96, where drawn, is the floor band across the output.
 //
 // Joined after the shape models, whose uniforms it reads. Built with
 // FX_DEBRIS_PIECE_VALUES (for the pass that draws the pieces) it also hands
@@ -14,6 +14,7 @@ flat out Piece thisPiece;
 #endif
 
 uniform vec2 viewSize;   // the output's size in pixels
+uniform float floorTop;  // the floor band's top edge in uv
 uniform vec2 rowSpan;    // the output rows drawn: first, and one past the last
 uniform vec4 targetArea; // the output pixels the viewport spans: x, y, width, height
 
@@ -87,6 +88,11 @@ void main()
 {
 	int i = gl_InstanceID;
 	vec2 margin = 1.0 / viewSize;
+	if( i >= 96 )
+	{
+		rectangle( -margin, vec2( 1.0 + margin.x, floorTop ) );
+		return;
+	}
 	// Where the piece lands, as setupPiece works it out.
 	ivec2 at = ivec2( i, 0 );
 	vec4 s0 = texelFetch( s0Tex, at, 0 );

@@ -22,6 +22,8 @@ HostDrawState::HostDrawState()
     }
     logicOp_ = glIsEnabled(GL_COLOR_LOGIC_OP);
     scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    depthTest_ = glIsEnabled(GL_DEPTH_TEST);
+    stencilTest_ = glIsEnabled(GL_STENCIL_TEST);
     anyOn_ = anyOn_ || logicOp_ || scissor_;
     ForOwnTargets();
 }

@@ -1,11 +1,10 @@
 // What a host may leave switched on for its own drawing: blending, a colour
-// logic op, a scissor box. They are meant for what the plug-in writes into
-// the host's framebuffer. On the plug-in's own targets they would blend a
-// pass with what the target held before, garble 8-bit targets or cut them
-// off at the host's rectangle, so they are off there.
-//
-// Depth and stencil tests need nothing: the own targets have no depth or
-// stencil buffer, and without one both tests pass.
+// logic op, a scissor box, depth and stencil tests. They are meant for what
+// the plug-in writes into the host's framebuffer. On the plug-in's own
+// targets blending, a logic op and a scissor box would blend a pass with what
+// the target held before, garble 8-bit targets or cut them off at the host's
+// rectangle, so they are off there. Depth and stencil tests need nothing: the
+// own targets have no depth or stencil buffer, and without one both pass.
 #pragma once
 
 #include <GL/glew.h>
@@ -31,12 +30,20 @@ public:
     void ForOwnTargets() { Switch(false); }
     void ForHostFramebuffer() { Switch(true); }
 
+    // Whether what is drawn into the host's framebuffer lands there as it is:
+    // no blending, logic op, depth or stencil test. Then a pixel drawn twice
+    // with one colour holds what one draw leaves, and a blit writes what
+    // drawing would, as far as these settings go.
+    bool DrawingLandsAsItIs() const { return !blend_[0] && !logicOp_ && !depthTest_ && !stencilTest_; }
+
 private:
     void Switch(bool hostSettings);
 
     GLboolean blend_[kDrawBuffers] = {};
     GLboolean logicOp_ = GL_FALSE;
     GLboolean scissor_ = GL_FALSE;
+    GLboolean depthTest_ = GL_FALSE;
+    GLboolean stencilTest_ = GL_FALSE;
     bool anyOn_ = false;
     bool hostSettings_ = true;
 };

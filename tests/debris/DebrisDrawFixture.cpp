@@ -192,11 +192,14 @@ void DebrisDrawGLTest::SetUp()
     clearPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
     for (int glowing = 0; glowing < 2; ++glowing) {
-        compositePasses_[glowing] = std::make_unique<ffglex::FFGLShader>();
-        ASSERT_TRUE(compositePasses_[glowing]->Compile(debris::DebrisProgramText(glsl::debris_band_vs),
-            debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
-                "FX_DEBRIS_GLOWING " + std::to_string(glowing))));
+        const std::string composite = debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
+            "FX_DEBRIS_GLOWING " + std::to_string(glowing));
+        compositeOverPieces_[glowing] = std::make_unique<ffglex::FFGLShader>();
+        ASSERT_TRUE(compositeOverPieces_[glowing]->Compile(piecesVertex, composite));
+        compositeOverBand_[glowing] = std::make_unique<ffglex::FFGLShader>();
+        ASSERT_TRUE(compositeOverBand_[glowing]->Compile(debris::DebrisProgramText(glsl::debris_band_vs), composite));
     }
+    plainPass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_plain_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
 }
 
@@ -207,7 +210,9 @@ void DebrisDrawGLTest::TearDown()
         program.second->FreeGLResources();
     shadowPass_->FreeGLResources();
     clearPass_->FreeGLResources();
-    for (auto& program : compositePasses_)
+    for (auto& program : compositeOverPieces_)
+        program->FreeGLResources();
+    for (auto& program : compositeOverBand_)
         program->FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray_);
     PassGlTest::TearDown();
@@ -269,7 +274,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
     Upload(atlas.target, scene.atlas);
     const StateTargets state(scene.pieces);
     debris::DrawInputs in;
-    in.colour = fx.target.Texture();
+    in.colour = &fx.target;
     in.atlas = atlas.target.Texture();
     in.state = state.State();
     in.lastDt = scene.uniforms.lastDt;
@@ -283,9 +288,10 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
         glClearBufferfv(GL_COLOR, 0, kBackdrop.data());
         ffglex::ScopedViewport viewport(placement.x, placement.y, width, height);
         if (which == Pieces::OverTheirReach) {
+            const int glowing = in.glowing ? 1 : 0;
             const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ },
-                { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ }, { *shadowPass_, vertexArray_ },
-                { *compositePasses_[in.glowing ? 1 : 0], vertexArray_ } };
+                { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ }, { *shadowPass_, vertexArray_ }, *plainPass_,
+                { *compositeOverPieces_[glowing], vertexArray_ }, { *compositeOverBand_[glowing], vertexArray_ } };
             if (placement.hostBlending) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -301,7 +307,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
             const PassProgram& every = *everyPiecePass_;
             ffglex::ScopedShaderBinding program(every.program.GetGLID());
             ScopedTextureInputs textures(every.program,
-                { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+                { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
                   { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
             every.program.Set("lastDt", in.lastDt);
             every.program.Set("aspect", in.aspect);

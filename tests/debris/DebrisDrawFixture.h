@@ -98,7 +98,10 @@ protected:
     std::unique_ptr<ffglex::FFGLShader> shadowPass_;
     GLuint vertexArray_ = 0;
     std::unique_ptr<ffglex::FFGLShader> clearPass_;
-    std::unique_ptr<ffglex::FFGLShader> compositePasses_[2]; // without and with glow layers
+    // Without and with glow layers.
+    std::unique_ptr<ffglex::FFGLShader> compositeOverPieces_[2];
+    std::unique_ptr<ffglex::FFGLShader> compositeOverBand_[2];
+    std::unique_ptr<PassProgram> plainPass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
     debris::DebrisLayers keptLayers_;
 
