@@ -1,5 +1,7 @@
 #include "debris/DebrisDrawing.h"
 
+#include "targets/FramebufferCopy.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +58,8 @@ bool DebrisLayers::Ensure(Size output, bool glowing, long long budgetBytes)
             Release();
             return false;
         }
+        layers_[0].Clear();
+        layers_[1].Clear();
     }
     output_ = output;
     if (glowing && !HasGlowLayers() && !MakeGlowLayers()) {
@@ -69,8 +73,12 @@ bool DebrisLayers::MakeGlowLayers()
 {
     const int width = layers_[0].Width();
     const int rows = layers_[0].Height();
-    return layers_[2].Initialise(width, rows, kLayerFormat) && layers_[3].Initialise(width, rows, kLayerFormat) &&
-        pieces_[1].Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] });
+    if (!(layers_[2].Initialise(width, rows, kLayerFormat) && layers_[3].Initialise(width, rows, kLayerFormat) &&
+            pieces_[1].Initialise({ &layers_[0], &layers_[1], &layers_[2], &layers_[3] })))
+        return false;
+    layers_[2].Clear();
+    layers_[3].Clear();
+    return true;
 }
 
 void DebrisLayers::Release()
@@ -130,11 +138,11 @@ struct RectangleArea {
 // `instances` rectangles of the piece vertex stage: the 96 pieces, and the
 // floor band as a 97th.
 void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const MaterialPreset& row, Size output,
-    const RectangleArea& where, int instances, std::initializer_list<TextureInput> extra = {})
+    const RectangleArea& where, int instances = kPieceCount, std::initializer_list<TextureInput> extra = {})
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
     ScopedTextureInputs textures(pass.program,
-        { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+        { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
           { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
     ScopedTextureInputs moreTextures(pass.program, extra);
     SetPieceUniforms(pass.program, in, row, output);
@@ -147,12 +155,31 @@ void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const Materi
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
 }
 
+// Where the pieces of `band` are drawn into the layers, over the band's rows.
+RectangleArea LayerArea(const DebrisLayers& layers, RowBand band)
+{
+    return { band,
+        { 0.0f, static_cast<float>(band.first), static_cast<float>(layers.Output().width),
+          static_cast<float>(layers.BandRows()) } };
+}
+
+bool CanDraw(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in)
+{
+    return programs.Ready() && layers.Exists() && (!in.glowing || layers.HasGlowLayers()) && in.colour &&
+        in.colour->Exists();
+}
+
+bool CanDrawBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in, RowBand band)
+{
+    return CanDraw(programs, layers, in) && band.rows >= 1;
+}
+
 } // namespace
 
 void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row)
 {
-    if (!programs.Ready() || !layers.Exists())
+    if (!CanDraw(programs, layers, in))
         return;
     const RenderTarget& floor = layers.Floor();
     const Size output = layers.Output();
@@ -166,62 +193,114 @@ void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
     // The shadow rectangles span the band's height on their own.
     const RectangleArea where{ { 0, floor.Height() },
         { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(floor.Height()) } };
-    DrawRectangles(programs.shadows, in, row, output, where, kPieceCount);
+    DrawRectangles(programs.shadows, in, row, output, where);
 }
 
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band)
 {
-    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+    if (!CanDrawBand(programs, layers, in, band))
         return;
-    const Size output = layers.Output();
-    const int rows = layers.BandRows();
     const GLuint count = in.glowing ? 4 : 2;
-    const RectangleArea where{ band,
-        { 0.0f, static_cast<float>(band.first), static_cast<float>(output.width), static_cast<float>(rows) } };
     ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer(in.glowing));
-    ffglex::ScopedViewport viewport(0, 0, output.width, rows);
-    // The composite reads the layers over the same rectangles and the floor band.
-    DrawRectangles(programs.clear, in, row, output, where, kPieceCount + 1);
+    ffglex::ScopedViewport viewport(0, 0, layers.Output().width, layers.BandRows());
     ffglex::ScopedBlendState blend(count);
     BlendIntoLayers(count);
-    DrawRectangles(programs.pieces, in, row, output, where, kPieceCount);
+    DrawRectangles(programs.pieces, in, row, layers.Output(), LayerArea(layers, band));
 }
 
-void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState)
+{
+    if (!programs.plain.Ready() || !in.colour || !in.colour->Exists())
+        return;
+    // The host's framebuffer may be of any format and sample count; where a
+    // blit is not proven to write what drawing writes, draw.
+    if (in.colour->Width() == in.viewport.width && in.colour->Height() == in.viewport.height &&
+        BlitWritesLikeDrawing(hostState)) {
+        BlitTargetInto(*in.colour, in.viewport);
+        return;
+    }
+    const PassProgram& plain = programs.plain;
+    ffglex::ScopedShaderBinding program(plain.program.GetGLID());
+    ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour->Texture() } });
+    plain.quad.Draw();
+}
+
+void DrawCompositeOverPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band)
 {
-    if (!programs.Ready() || !layers.Exists() || (in.glowing && !layers.HasGlowLayers()) || band.rows < 1)
+    if (!CanDrawBand(programs, layers, in, band))
         return;
     const Size output = layers.Output();
-    const PieceProgram& composite = programs.composite;
+    const PieceProgram& composite = programs.compositeOverPieces;
     ffglex::ScopedShaderBinding program(composite.program.GetGLID());
     composite.program.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
     composite.program.Set("floorRows", layers.Floor().Height());
     const RectangleArea where{ band,
         { 0.0f, 0.0f, static_cast<float>(output.width), static_cast<float>(output.height) } };
     DrawRectangles(composite, in, row, output, where, kPieceCount + 1,
-        // Without glows their samplers read the front layer, and the shader reads none of them.
+        // Without glows there are no glow layers, and the program built for that reads none.
         { { "frontLayer", 6, layers.Texture(0) }, { "backLayer", 7, layers.Texture(1) },
           { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) }, { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) },
           { "floorBand", 10, layers.Floor().Texture() } });
 }
 
-void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row)
+void DrawCompositeOverBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    RowBand band)
 {
-    if (!programs.Ready() || !layers.Exists())
+    if (!CanDrawBand(programs, layers, in, band))
         return;
-    if (!in.outputHoldsEffect) {
-        const PassProgram& plain = programs.plain;
-        ffglex::ScopedShaderBinding program(plain.program.GetGLID());
-        ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour } });
-        plain.quad.Draw();
-    }
+    const Size output = layers.Output();
+    ffglex::FFGLShader& composite = programs.compositeOverBand.program;
+    ffglex::ScopedShaderBinding program(composite.GetGLID());
+    ScopedTextureInputs textures(composite,
+        { { "fxTex", 0, in.colour->Texture() }, { "frontLayer", 6, layers.Texture(0) },
+          { "backLayer", 7, layers.Texture(1) }, { "frontGlow", 8, layers.Texture(in.glowing ? 2 : 0) },
+          { "backGlow", 9, layers.Texture(in.glowing ? 3 : 0) }, { "floorBand", 10, layers.Floor().Texture() } });
+    composite.Set("viewOrigin", static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y));
+    composite.Set("viewSize", static_cast<float>(output.width), static_cast<float>(output.height));
+    composite.Set("rowSpan", static_cast<float>(band.first), static_cast<float>(band.first + band.rows));
+    composite.Set("floorRows", layers.Floor().Height());
+    ffglex::ScopedVAOBinding vertexArray(programs.compositeOverBand.vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band)
+{
+    if (!CanDrawBand(programs, layers, in, band))
+        return;
+    ffglex::ScopedFBOBinding binding(layers.PiecesFramebuffer(in.glowing));
+    ffglex::ScopedViewport viewport(0, 0, layers.Output().width, layers.BandRows());
+    DrawRectangles(programs.clear, in, row, layers.Output(), LayerArea(layers, band));
+}
+
+void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, HostDrawState& hostState)
+{
+    if (!CanDraw(programs, layers, in))
+        return;
+    hostState.ForOwnTargets();
     DrawShadows(programs, layers, in, row);
+    // A pixel drawn twice with one colour holds what one draw leaves where the
+    // host's drawing lands as it is: then the cheap way, the effect output
+    // whole (a blit where it can) and the composite over the pieces alone.
+    const bool overTheEffect = hostState.DrawingLandsAsItIs();
+    if (overTheEffect) {
+        hostState.ForHostFramebuffer();
+        DrawEffectOutput(programs, in, hostState);
+    }
     for (int b = 0; b < layers.BandCount(); ++b) {
-        DrawPieces(programs, layers, in, row, layers.Band(b));
-        DrawComposite(programs, layers, in, row, layers.Band(b));
+        const RowBand band = layers.Band(b);
+        hostState.ForOwnTargets();
+        DrawPieces(programs, layers, in, row, band);
+        hostState.ForHostFramebuffer();
+        if (overTheEffect)
+            DrawCompositeOverPieces(programs, layers, in, row, band);
+        else
+            DrawCompositeOverBand(programs, layers, in, band);
+        hostState.ForOwnTargets();
+        ClearPieces(programs, layers, in, row, band);
     }
 }
 

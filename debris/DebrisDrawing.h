@@ -6,6 +6,7 @@
 #pragma once
 
 #include "debris/MaterialPreset.h"
+#include "targets/HostDrawState.h"
 #include "targets/MultiTargetFramebuffer.h"
 #include "targets/PassDraw.h"
 #include "targets/SizeRules.h"
@@ -44,9 +45,11 @@ bool PiecesGlow(const MaterialPreset& row);
 // index order) and, for glowing materials, the front and back glows (added).
 // They hold one band of the output's rows at a time, as many rows as four
 // layers fit in kLayerBudgetBytes, so their memory does not grow with the
-// output; the pieces are drawn band by band. The floor band holds the bottom
-// rows of the output, where the contact shadows fall, each pixel the
-// strongest shadow.
+// output; the pieces are drawn band by band. Between bands the layers are
+// empty: made empty, they are emptied again behind the pieces of each band
+// once the composite has read them, so the composite can read them over the
+// whole band. The floor band holds the bottom rows of the output, where the
+// contact shadows fall, each pixel the strongest shadow.
 constexpr GLenum kLayerFormat = GL_RGBA32F;
 constexpr int kLayerTexelBytes = 16;
 constexpr long long kLayerBudgetBytes = 16ll << 20;
@@ -69,10 +72,10 @@ public:
     DebrisLayers& operator=(const DebrisLayers&) = delete;
 
     // Makes the layers for an output of `output`, and the glow layers when
-    // `glowing`, unless they are so already. Glow layers once made stay
-    // until the output's width or band changes, so switching materials
-    // makes nothing anew. False leaves none. A smaller budget than the
-    // plug-in's makes more bands of an output, as tests want.
+    // `glowing`, unless they are so already; new layers are empty. Glow
+    // layers once made stay until the output's width or band changes, so
+    // switching materials makes nothing anew. False leaves none. A smaller
+    // budget than the plug-in's makes more bands of an output, as tests want.
     bool Ensure(Size output, bool glowing, long long budgetBytes = kLayerBudgetBytes);
     void Release();
 
@@ -108,48 +111,65 @@ struct PieceProgram {
 };
 
 struct DrawInputs {
-    GLuint colour = 0; // this frame's effect output
-    GLuint atlas = 0;  // the atlas just written
-    PieceState state;  // the state just written
-    Viewport viewport; // the one drawn over
+    const RenderTarget* colour = nullptr; // this frame's effect output
+    GLuint atlas = 0;                     // the atlas just written
+    PieceState state;                     // the state just written
+    Viewport viewport;                    // the one drawn over
     float lastDt = 1.0f / 60.0f;
     float aspect = 1.7778f;
-    float ptime = 0.0f; // the debris clock
-    bool outputHoldsEffect = false; // the output already shows `colour`: no plain pass
-    bool glowing = false;           // the material's pieces glow
+    float ptime = 0.0f;   // the debris clock
+    bool glowing = false; // the material's pieces glow
 };
 
-// The programs of the debris draw.
+// The programs of the debris draw. The composites are built for the glow
+// layers or their absence, as DrawInputs::glowing.
 struct DebrisDrawPrograms {
-    PieceProgram clear;     // empties the layers over the pieces' rectangles
-    PieceProgram pieces;    // each piece over its rectangle into the layers
-    PieceProgram shadows;   // each piece's contact shadow into the floor band
-    PassProgram plain;      // the effect output over the whole output
-    PieceProgram composite; // the effect output with the layers, over the rectangles and the band;
-                            // built for the glow layers or their absence, as DrawInputs::glowing
+    PieceProgram clear;               // empties the layers over the pieces' rectangles
+    PieceProgram pieces;              // each piece over its rectangle into the layers
+    PieceProgram shadows;             // each piece's contact shadow into the floor band
+    PassProgram plain;                // the effect output made valid, stretched where it is smaller
+    PieceProgram compositeOverPieces; // the effect output with the layers over the pieces' rectangles and the floor band
+    PieceProgram compositeOverBand;   // the same over every pixel of a band of the output's rows
 
     bool Ready() const
     {
-        return clear.Ready() && pieces.Ready() && shadows.Ready() && plain.Ready() && composite.Ready();
+        return clear.Ready() && pieces.Ready() && shadows.Ready() && plain.Ready() && compositeOverPieces.Ready() &&
+            compositeOverBand.Ready();
     }
 };
 
 // Every piece's contact shadow into the floor band.
 void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row);
-// Empties the layers where the pieces can show within `band` and draws
-// every piece into them.
+// Every piece into the layers, where it can show within `band`.
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
-// The effect output with the layers, within `band`, into the framebuffer
-// and viewport that are current (the host's, of the output's size). Every
-// pixel it writes it covers whole, so a multisampled framebuffer gets the
-// same value in each sample.
-void DrawComposite(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+// The effect output over the whole of the framebuffer and viewport that are
+// current (the host's): blitted as it is where a blit writes what drawing
+// would and the sizes agree (the main program writes valid premultiplied
+// colour), else drawn, made valid and stretched by the target's linear
+// filtering.
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState);
+// The effect output with the layers over the pieces' rectangles within
+// `band` and over the floor band, into the framebuffer and viewport that are
+// current, which hold the effect output already. Where rectangles overlap a
+// pixel gets the same value again.
+void DrawCompositeOverPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
-// All of it, the plain effect output first unless the output holds it; every
-// binding and blend setting they make is undone on return.
+// The same over every pixel of `band`, each written once, so whatever the
+// host's settings do to a write happens once, as to any other drawing.
+void DrawCompositeOverBand(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    RowBand band);
+// Empties the layers again where DrawPieces drew the pieces of `band`.
+void ClearPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
+    const MaterialPreset& row, RowBand band);
+// All of it, band by band: the own targets with the host's settings off, the
+// writes into the host's framebuffer with them on. Where the host's drawing
+// lands as it is, the effect output goes in whole first and the composite
+// covers only the pieces and the floor band, and pixels under them are
+// written twice with no trace of it; otherwise the composite covers every
+// pixel once. Every binding and blend setting they make is undone on return.
 void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
-    const MaterialPreset& row);
+    const MaterialPreset& row, HostDrawState& hostState);
 
 } // namespace fx::debris

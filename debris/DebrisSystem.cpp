@@ -4,7 +4,6 @@
 #include "debris/DebrisDrawing.h"
 #include "debris/DebrisShaders.h"
 #include "debris/DebrisSimulation.h"
-#include "targets/FramebufferCopy.h"
 
 #include <cmath>
 
@@ -16,7 +15,7 @@ DebrisSources DebrisSources::Embedded()
              DebrisShapesProgramText(glsl::debris_piece_vs), DebrisShapesProgramText(glsl::debris_piece_fs),
              DebrisProgramText(glsl::debris_shadow_vs), DebrisShapesProgramText(glsl::debris_shadow_fs),
              DebrisProgramText(glsl::debris_clear_fs), DebrisShapesProgramText(glsl::debris_plain_fs),
-             DebrisShapesProgramText(glsl::debris_composite_fs) };
+             DebrisProgramText(glsl::debris_band_vs), DebrisShapesProgramText(glsl::debris_composite_fs) };
 }
 
 void DebrisSystem::SetSources(DebrisSources sources)
@@ -27,8 +26,8 @@ void DebrisSystem::SetSources(DebrisSources sources)
 bool DebrisSystem::ProgramsReady() const
 {
     return simulation_.IsReady() && atlasProgram_.IsReady() && shadows_.IsReady() && clear_.IsReady() &&
-        plain_.IsReady() && copy_.IsReady() && composite_[0].IsReady() && composite_[1].IsReady() &&
-        piecesVertexArray_ != 0;
+        plain_.IsReady() && compositeOverPieces_[0].IsReady() && compositeOverPieces_[1].IsReady() &&
+        compositeOverBand_[0].IsReady() && compositeOverBand_[1].IsReady() && piecesVertexArray_ != 0;
 }
 
 float DebrisSystem::Aspect() const
@@ -46,12 +45,17 @@ bool DebrisSystem::BuildPrograms()
         atlasProgram_.Compile(glsl::passthrough_vs, sources_.atlas) &&
         shadows_.Compile(sources_.shadowsVertex, sources_.shadows) &&
         clear_.Compile(sources_.piecesVertex, sources_.clear) && plain_.Compile(glsl::passthrough_vs, sources_.plain) &&
-        copy_.Compile(glsl::passthrough_vs, glsl::copy_fs) &&
-        composite_[0].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
-        composite_[1].Compile(sources_.piecesVertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
+        BuildComposites(compositeOverPieces_, sources_.piecesVertex) &&
+        BuildComposites(compositeOverBand_, sources_.bandVertex);
     if (!built)
         Disable();
     return built;
+}
+
+bool DebrisSystem::BuildComposites(ffglex::FFGLShader (&composites)[2], const std::string& vertex)
+{
+    return composites[0].Compile(vertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 0")) &&
+        composites[1].Compile(vertex, WithDefine(sources_.composite, "FX_DEBRIS_GLOWING 1"));
 }
 
 // One failure switches them all off until the clean-up.
@@ -82,8 +86,9 @@ void DebrisSystem::ReleasePrograms()
     shadows_.FreeGLResources();
     clear_.FreeGLResources();
     plain_.FreeGLResources();
-    copy_.FreeGLResources();
-    for (ffglex::FFGLShader& program : composite_)
+    for (ffglex::FFGLShader& program : compositeOverPieces_)
+        program.FreeGLResources();
+    for (ffglex::FFGLShader& program : compositeOverBand_)
         program.FreeGLResources();
     if (piecesVertexArray_ != 0)
         glDeleteVertexArrays(1, &piecesVertexArray_);
@@ -144,7 +149,7 @@ bool DebrisSystem::Prepare(Size render, Size output, const MaterialPreset& row)
     return true;
 }
 
-void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in)
+void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in, HostDrawState& hostState)
 {
     const RenderTarget* colour = colour_.Target();
     if (!colour || !ProgramsReady())
@@ -185,7 +190,7 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     SetViewport(in.host);
     const bool glowing = PiecesGlow(row);
     DrawInputs draw;
-    draw.colour = colour->Texture();
+    draw.colour = colour;
     draw.atlas = atlas_[side_].Texture();
     draw.state = written;
     draw.viewport = in.host;
@@ -193,27 +198,11 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     draw.aspect = aspect;
     draw.ptime = clock_;
     draw.glowing = glowing;
-    draw.outputHoldsEffect = CopyEffectIntoOutput(quad, in.host);
+    const int withGlows = glowing ? 1 : 0;
     const DebrisDrawPrograms programs{ { clear_, piecesVertexArray_ }, { pieces_[ShapeModel(row)], piecesVertexArray_ },
-        { shadows_, piecesVertexArray_ }, { plain_, quad }, { composite_[glowing ? 1 : 0], piecesVertexArray_ } };
-    DrawDebris(programs, layers_, draw, row);
-}
-
-bool DebrisSystem::CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host)
-{
-    const RenderTarget* colour = colour_.Target();
-    if (!colour || colour->Width() != host.width || colour->Height() != host.height)
-        return false;
-    // The host's framebuffer may be of any format and sample count; where a
-    // blit is not proven to write what drawing writes, draw.
-    if (BlitWritesLikeDrawing()) {
-        BlitTargetInto(*colour, host);
-        return true;
-    }
-    ffglex::ScopedShaderBinding program(copy_.GetGLID());
-    ScopedTextureInputs textures(copy_, { { "src", 0, colour->Texture() } });
-    quad.Draw();
-    return true;
+        { shadows_, piecesVertexArray_ }, { plain_, quad }, { compositeOverPieces_[withGlows], piecesVertexArray_ },
+        { compositeOverBand_[withGlows], piecesVertexArray_ } };
+    DrawDebris(programs, layers_, draw, row, hostState);
 }
 
 void DebrisSystem::Release()

@@ -9,6 +9,7 @@
 #include "debris/MaterialPreset.h"
 #include "ffgl/ScreenQuad.h"
 #include "ffgl/Shader.h"
+#include "targets/HostDrawState.h"
 #include "targets/RenderTarget.h"
 #include "targets/SizeRules.h"
 #include "targets/TargetPool.h"
@@ -23,8 +24,8 @@ constexpr int kStateTargets = 4;
 constexpr int kAtlasWidth = 384;
 constexpr int kAtlasHeight = 256;
 
-// The debris programs' texts: fragment stages, and the piece program's
-// vertex stage.
+// The debris programs' texts: fragment stages, and the vertex stages of the
+// passes that do not draw the screen quad.
 struct DebrisSources {
     std::string simulation;
     std::string atlas;
@@ -32,8 +33,10 @@ struct DebrisSources {
     std::string pieces;
     std::string shadowsVertex;
     std::string shadows;
-    std::string clear;     // with the pieces' vertex stage
-    std::string plain;    std::string composite; // with the pieces' vertex stage
+    std::string clear; // with the pieces' vertex stage
+    std::string plain;
+    std::string bandVertex; // a band of the output's rows
+    std::string composite;  // with the pieces' vertex stage, and with the band's
     static DebrisSources Embedded();
 };
 
@@ -66,10 +69,11 @@ public:
     // The main pass draws into it when Prepare succeeded.
     const RenderTarget* ColourTarget() const { return colour_.Target(); }
     // After the main pass: the four simulation stages and the atlas into the
-    // other side, the side swap, the effect output into the framebuffer that
-    // is bound, over the host viewport, then band by band the pieces into the
-    // layers and the composite over them.
-    void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in);
+    // other side, the side swap, then the final picture into the framebuffer
+    // that is bound, over the host viewport, with the host's settings of
+    // `hostState`: band by band the pieces into the layers and the composite
+    // of the effect output with them.
+    void RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFrameInputs& in, HostDrawState& hostState);
     // GL clean-up: programs, targets and the pooled colour target go; the
     // side, clock and frame count stay.
     void Release();
@@ -92,13 +96,12 @@ public:
 private:
     bool BuildPrograms();
     bool BuildPiecesProgram(int shape);
+    // The composite with `vertex`, without and with the glow layers.
+    bool BuildComposites(ffglex::FFGLShader (&composites)[2], const std::string& vertex);
     void Disable();
     void ReleasePrograms();
     bool CreateTargets();
     void ReleaseTargets();
-    // The colour target over the whole output when they are of one size;
-    // false leaves it to the plain pass, which also stretches.
-    bool CopyEffectIntoOutput(const ffglex::FFGLScreenQuad& quad, const Viewport& host);
 
     DebrisSources sources_;
     ffglex::FFGLShader simulation_;
@@ -107,8 +110,9 @@ private:
     ffglex::FFGLShader shadows_;
     ffglex::FFGLShader clear_;
     ffglex::FFGLShader plain_;
-    ffglex::FFGLShader copy_; // the effect output as it is, where it fills the output
-    ffglex::FFGLShader composite_[2]; // without and with the glow layers
+    // Without and with the glow layers.
+    ffglex::FFGLShader compositeOverPieces_[2];
+    ffglex::FFGLShader compositeOverBand_[2];
     GLuint piecesVertexArray_ = 0;
     PoolSlot colour_;
     RenderTarget state_[2][kStateTargets];

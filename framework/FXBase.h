@@ -9,6 +9,7 @@
 #include "diagnostics/PerfLog.h"
 #include "ffgl/QuickstartEffect.h"
 #include "targets/FieldSet.h"
+#include "targets/HostDrawState.h"
 #include "targets/FrameStep.h"
 #include "framework/FrameValues.h"
 #include "framework/ShaderAssembly.h"
@@ -109,9 +110,9 @@ private:
     fx::debris::DebrisParams ReadDebrisParams() const;
     // Into the debris colour target when given, else the scaled target or the
     // host's framebuffer; true when it drew into the scaled target.
-    bool RunMainPass(const fx::RenderTarget* debrisTarget);
-    void RunDebris(const fx::debris::DebrisParams& params);
-    void RunBlit();
+    bool RunMainPass(const fx::RenderTarget* debrisTarget, fx::HostDrawState& hostState);
+    void RunDebris(const fx::debris::DebrisParams& params, fx::HostDrawState& hostState);
+    void RunBlit(fx::HostDrawState& hostState);
     const fx::RenderTarget* PrepareScaledTarget();
     fx::MainSwitches WantedMainSwitches() const;
     // Puts the main program built for this frame's switches into `shader`.

@@ -28,6 +28,9 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     const FFGLTextureStruct* input = FirstInput(pGL);
     if (!input)
         return FF_FAIL;
+    // From here on the plug-in's own targets are drawn without the host's
+    // blending, logic op and scissor box, which apply to its framebuffer alone.
+    fx::HostDrawState hostState;
 
     fx::FrameValues& f = frame_;
     f.hostInput = input->Handle;
@@ -71,13 +74,13 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
         debris_.Prepare(f.render, { f.host.width, f.host.height },
             fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]);
-    const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr);
+    const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr, hostState);
     fx::diag::BeginPassSlot(PassSlot::Blit);
     if (scaled)
-        RunBlit();
+        RunBlit(hostState);
     fx::diag::BeginPassSlot(PassSlot::Debris);
     if (debrisOn)
-        RunDebris(debris);
+        RunDebris(debris, hostState);
 
     fx::diag::ReportPassTimes();
     perfLog_.Log(f.host.width, f.host.height, f.renderScale);
@@ -194,7 +197,7 @@ void FXBase::SelectMainProgram()
     SetParameterUniforms(shader);
 }
 
-bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
+bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget, fx::HostDrawState& hostState)
 {
     const fx::FrameValues& f = frame_;
     if (debrisTarget)
@@ -210,6 +213,8 @@ bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
         targetViewport.emplace(0, 0, offscreen->Width(), offscreen->Height());
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        hostState.ForHostFramebuffer();
     }
 
     ffglex::ScopedShaderBinding program(shader.GetGLID());
@@ -248,18 +253,19 @@ bool FXBase::RunMainPass(const fx::RenderTarget* debrisTarget)
     return offscreen != nullptr && offscreen != debrisTarget;
 }
 
-void FXBase::RunBlit()
+void FXBase::RunBlit(fx::HostDrawState& hostState)
 {
     const fx::RenderTarget* scaled = scaledSlot_.Target();
     if (!scaled || !copyProgram_.IsReady())
         return;
+    hostState.ForHostFramebuffer();
     fx::SetViewport(frame_.host);
     ffglex::ScopedShaderBinding program(copyProgram_.GetGLID());
     fx::ScopedTextureInputs inputs(copyProgram_, { { "src", 0, scaled->Texture() } });
     quad.Draw();
 }
 
-void FXBase::RunDebris(const fx::debris::DebrisParams& params)
+void FXBase::RunDebris(const fx::debris::DebrisParams& params, fx::HostDrawState& hostState)
 {
     fx::debris::DebrisFrameInputs in;
     in.physics = fields_.physics.Newest().Texture();
@@ -272,5 +278,5 @@ void FXBase::RunDebris(const fx::debris::DebrisParams& params)
     in.params = params;
     in.autoMaterial = autoMaterial_;
     in.host = frame_.host;
-    debris_.RunFrame(quad, in);
+    debris_.RunFrame(quad, in, hostState);
 }

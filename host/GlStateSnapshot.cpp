@@ -148,6 +148,8 @@ GlStateSnapshot CaptureGlState(int textureUnits)
     record.Enabled(FX_STATE(GL_SCISSOR_TEST));
     record.Integers(FX_STATE(GL_SCISSOR_BOX), 4);
     record.Booleans(FX_STATE(GL_COLOR_WRITEMASK), 4);
+    record.Enabled(FX_STATE(GL_COLOR_LOGIC_OP));
+    record.Integers(FX_STATE(GL_LOGIC_OP_MODE));
     record.Enabled(FX_STATE(GL_FRAMEBUFFER_SRGB));
     record.Enabled(FX_STATE(GL_MULTISAMPLE));
     record.Enabled(FX_STATE(GL_PROGRAM_POINT_SIZE));

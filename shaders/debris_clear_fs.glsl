@@ -1,5 +1,6 @@
 // Empties the layers over the pieces' rectangles, the only places the
-// pieces draw into and the composite reads.
+// pieces draw into, once the composite has read them: the next band, or
+// frame, finds them empty.
 layout( location = 0 ) out vec4 frontLayer;
 layout( location = 1 ) out vec4 backLayer;
 layout( location = 2 ) out vec4 frontGlow;

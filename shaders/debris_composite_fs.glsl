@@ -1,8 +1,8 @@
-// The debris output where pieces or their shadows can show: the effect
-// output with the layers the pieces built up, drawn over the pieces'
-// rectangles and the floor band within one band of rows (debris_piece_vs),
-// after a plain copy of the effect output everywhere. Where rectangles
-// overlap a pixel gets the same value again.
+// The debris output: the effect output, stretched where it is smaller, with
+// the layers the pieces built up within one band of the output's rows. Drawn
+// over the pieces' rectangles and the floor band (debris_piece_vs) where the
+// effect output is in the framebuffer already, else over every pixel of the
+// band (debris_band_vs); the layers are empty wherever no piece showed.
 out vec4 fragColor;
 uniform sampler2D frontLayer;
 uniform sampler2D backLayer;

@@ -76,7 +76,11 @@ void main()
 	if( Motion_Mode > 0.5 && Motion > 0.001 )
 	{
 		float mv = smoothstep( 0.02, 0.5, texture( revealField, i_uv ).r );
-		fragColor = mix( srcPM( uv0 ), fragColor, mix( 1.0, mv, Motion ) );
+		// A host may hand over colour brighter than its alpha; what goes on is
+		// valid premultiplied colour, as the effect's own is.
+		vec4 shown = srcPM( uv0 );
+		shown.rgb = min( shown.rgb, vec3( shown.a ) );
+		fragColor = mix( shown, fragColor, mix( 1.0, mv, Motion ) );
 	}
 #endif
 

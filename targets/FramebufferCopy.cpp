@@ -41,8 +41,12 @@ bool OnlyDrawBufferZero()
 
 } // namespace
 
-bool BlitWritesLikeDrawing()
+bool BlitWritesLikeDrawing(const HostDrawState& host)
 {
+    // The plug-in switches the host's blending off for its own targets: what
+    // the host set is what the frame read at its start.
+    if (!host.DrawingLandsAsItIs())
+        return false;
     if (DrawFramebufferInteger(GL_DRAW_FRAMEBUFFER_BINDING) == 0 || DrawFramebufferInteger(GL_SAMPLE_BUFFERS) != 0)
         return false;
     const GLint buffer = DrawFramebufferInteger(GL_DRAW_BUFFER0);
@@ -56,8 +60,6 @@ bool BlitWritesLikeDrawing()
         return false;
     if (AttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING) == GL_SRGB &&
         glIsEnabled(GL_FRAMEBUFFER_SRGB))
-        return false;
-    if (glIsEnabledi(GL_BLEND, 0))
         return false;
     GLboolean mask[4] = { GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE };
     glGetBooleani_v(GL_COLOR_WRITEMASK, 0, mask);

@@ -3,6 +3,7 @@
 // Bindings are put back.
 #pragma once
 
+#include "targets/HostDrawState.h"
 #include "targets/RenderTarget.h"
 #include "targets/Viewport.h"
 
@@ -15,10 +16,12 @@ void CopyIntoTarget(GLuint readFramebuffer, const Viewport& from, const RenderTa
 // Whether a blit into the framebuffer bound for drawing writes exactly what
 // drawing a texture's texels there would: a framebuffer object that is not
 // multisampled, one colour draw buffer of a normalised or float format,
-// no sRGB encoding, no blending and every colour channel written. A blit
-// ignores blending and may encode sRGB otherwise, and a multisampled
-// destination takes it only from a source of its own format.
-bool BlitWritesLikeDrawing();
+// no sRGB encoding, every colour channel written, and the host's drawing
+// landing as it is (no blending, logic op, depth or stencil test, as `host`
+// read them when the frame began). A blit ignores those settings and may
+// encode sRGB otherwise, and a multisampled destination takes it only from a
+// source of its own format.
+bool BlitWritesLikeDrawing(const HostDrawState& host);
 
 // All of `from` over `to` (of the target's size) of the framebuffer bound
 // for drawing, texel for texel.

@@ -1,7 +1,8 @@
-// Time of the debris draw passes at 1920 x 1080 with 96 live pieces,
-// next to a plain full-screen copy of the same picture: wall clock from a glFinish
-// before the draw to one after it, median of a few runs. A benchmark, not a
-// test: it checks nothing and is not run by ctest.
+// Time of the debris draw passes at 1920 x 1080 with 96 live pieces, with
+// the host's blending off and on, next to a plain full-screen copy of the
+// same picture: wall clock from a glFinish before the draw to one after it,
+// median of a few runs. A benchmark, not a test: it checks nothing and is
+// not run by ctest.
 #include "FrameworkShaders.h"
 #include "debris/DebrisDrawing.h"
 #include "debris/DebrisShaders.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     ffglex::FFGLScreenQuad quad;
-    ffglex::FFGLShader piecesProgram, shadowsProgram, clearProgram, plainProgram, composite, copy;
+    ffglex::FFGLShader piecesProgram, shadowsProgram, clearProgram, plainProgram, composite, compositeOverBand, copy;
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     if (!quad.Initialise() ||
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     std::printf("%d x %d, median of %d runs\n  full-screen copy: %8.2f ms\n", width, height, runs, copyMs);
     for (const int row : { debris::kSolid, debris::kWater, debris::kLight, debris::kDigital }) {
         debris::DrawInputs in;
-        in.colour = fx.Texture();
+        in.colour = &fx;
         in.atlas = atlas.Texture();
         in.state = { s[0].Texture(), s[1].Texture(), s[2].Texture(), s[3].Texture() };
         in.aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -129,27 +130,52 @@ int main(int argc, char** argv)
         layers.Ensure({ width, height }, debris::PiecesGlow(preset), budget);
         piecesProgram.FreeGLResources();
         composite.FreeGLResources();
-        if (!composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs),
-                debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
-                    std::string("FX_DEBRIS_GLOWING ") + (debris::PiecesGlow(preset) ? "1" : "0"))))
+        compositeOverBand.FreeGLResources();
+        const std::string compositeText = debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
+            std::string("FX_DEBRIS_GLOWING ") + (debris::PiecesGlow(preset) ? "1" : "0"));
+        if (!composite.Compile(debris::DebrisShapesProgramText(glsl::debris_piece_vs), compositeText) ||
+            !compositeOverBand.Compile(debris::DebrisProgramText(glsl::debris_band_vs), compositeText))
             return 1;
         if (!piecesProgram.Compile(debris::WithPieceValues(debris::DebrisShapesProgramText(glsl::debris_piece_vs)),
                 debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_piece_fs),
                     "FX_DEBRIS_SHAPE " + std::to_string(debris::ShapeModel(preset)))))
             return 1;
         const debris::DebrisDrawPrograms programs{ { clearProgram, vertexArray }, { piecesProgram, vertexArray },
-            { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray } };
+            { shadowsProgram, vertexArray }, { plainProgram, quad }, { composite, vertexArray },
+            { compositeOverBand, vertexArray } };
         in.glowing = debris::PiecesGlow(preset);
+        // The pieces with the clear behind them, as the layers must be left.
         const double piecesMs = MedianMs(runs, [&] {
-            for (int band = 0; band < layers.BandCount(); ++band)
+            for (int band = 0; band < layers.BandCount(); ++band) {
                 debris::DrawPieces(programs, layers, in, preset, layers.Band(band));
+                debris::ClearPieces(programs, layers, in, preset, layers.Band(band));
+            }
         });
-        const double compositeMs = MedianMs(runs, [&] {
+        const double overPiecesMs = MedianMs(runs, [&] {
             for (int band = 0; band < layers.BandCount(); ++band)
-                debris::DrawComposite(programs, layers, in, preset, layers.Band(band));
+                debris::DrawCompositeOverPieces(programs, layers, in, preset, layers.Band(band));
         });
-        std::printf("  debris draw, row %d (shape %d), %d bands of %d rows: pieces %8.2f ms, composite %8.2f ms\n",
-            row, preset.mShape, layers.BandCount(), layers.BandRows(), piecesMs, compositeMs);
+        const double overBandMs = MedianMs(runs, [&] {
+            for (int band = 0; band < layers.BandCount(); ++band)
+                debris::DrawCompositeOverBand(programs, layers, in, layers.Band(band));
+        });
+        // All of it, as the plug-in draws with the host's blending off, and on.
+        const double wholeMs = MedianMs(runs, [&] {
+            HostDrawState hostState;
+            debris::DrawDebris(programs, layers, in, preset, hostState);
+        });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const double blendingMs = MedianMs(runs, [&] {
+            HostDrawState hostState;
+            debris::DrawDebris(programs, layers, in, preset, hostState);
+        });
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        std::printf("  debris draw, row %d (shape %d), %d bands of %d rows: pieces %8.2f ms, composite over the pieces "
+                    "%8.2f ms, over every pixel %8.2f ms; whole draw %8.2f ms, %8.2f ms with the host's blending\n",
+            row, preset.mShape, layers.BandCount(), layers.BandRows(), piecesMs, overPiecesMs, overBandMs, wholeMs,
+            blendingMs);
     }
     for (RenderTarget& t : s)
         t.Release();
@@ -162,6 +188,7 @@ int main(int argc, char** argv)
     clearProgram.FreeGLResources();
     plainProgram.FreeGLResources();
     composite.FreeGLResources();
+    compositeOverBand.FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray);
     copy.FreeGLResources();
     quad.Release();

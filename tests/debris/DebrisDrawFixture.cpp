@@ -96,32 +96,52 @@ debrisref::Piece LivePiece(float x, float y, float size, float sd)
     return p;
 }
 
-Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance)
+Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance, bool overBackdrop)
 {
     const FloatImage fx = Quantised8(scene.fx);
     const FloatImage atlas = Quantised8(scene.atlas);
     const float w = static_cast<float>(gpu.Width());
     const float h = static_cast<float>(gpu.Height());
-    const auto reference = [&](float px, float py) {
-        return debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h);
+    const auto reference = [&](float px, float py, debrisref::EightBitSamples samples) {
+        Rgba c = debrisref::DrawPixel(fx, atlas, scene.pieces, scene.uniforms, px / w, py / h, samples);
+        if (overBackdrop) {
+            const float under = 1.0f - c[3];
+            for (std::size_t k = 0; k < 4; ++k)
+                c[k] += kBackdrop[k] * under;
+        }
+        return c;
     };
     Comparison result;
     for (int y = 0; y < gpu.Height(); ++y) {
         for (int x = 0; x < gpu.Width(); ++x) {
             const float px = static_cast<float>(x) + 0.5f;
             const float py = static_cast<float>(y) + 0.5f;
-            const Rgba want = reference(px, py);
+            const Rgba want = reference(px, py, debrisref::EightBitSamples::Exact);
             const Rgba& got = gpu.At(x, y);
             float diff = 0.0f;
             for (std::size_t c = 0; c < 4; ++c)
                 diff = std::max(diff, std::fabs(got[c] - want[c]));
             if (diff <= tolerance)
                 continue;
-            // Only now: how much the reference moves under a tiny shift of the pixel.
+            // Only now: what the reference draws from the 8-bit steps around
+            // its samples, which is what the GPU samples the textures at.
+            const Rgba lowest = reference(px, py, debrisref::EightBitSamples::LowestStraightColour);
+            const Rgba highest = reference(px, py, debrisref::EightBitSamples::HighestStraightColour);
+            float outside = 0.0f;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float lo = std::min({ want[c], lowest[c], highest[c] });
+                const float hi = std::max({ want[c], lowest[c], highest[c] });
+                outside = std::max(outside, std::max(lo - got[c], got[c] - hi));
+            }
+            if (outside <= tolerance) {
+                ++result.illConditioned;
+                continue;
+            }
+            // And how much the reference moves under a tiny shift of the pixel.
             float spread = 0.0f;
             const float step = 0.02f;
             for (const auto& d : { std::array<float, 2>{ step, 0.0f }, { -step, 0.0f }, { 0.0f, step }, { 0.0f, -step } }) {
-                const Rgba near = reference(px + d[0], py + d[1]);
+                const Rgba near = reference(px + d[0], py + d[1], debrisref::EightBitSamples::Exact);
                 for (std::size_t c = 0; c < 4; ++c)
                     spread = std::max(spread, std::fabs(near[c] - want[c]));
             }
@@ -172,10 +192,12 @@ void DebrisDrawGLTest::SetUp()
     clearPass_ = std::make_unique<ffglex::FFGLShader>();
     ASSERT_TRUE(clearPass_->Compile(piecesVertex, debris::DebrisProgramText(glsl::debris_clear_fs)));
     for (int glowing = 0; glowing < 2; ++glowing) {
-        compositePasses_[glowing] = std::make_unique<ffglex::FFGLShader>();
-        ASSERT_TRUE(compositePasses_[glowing]->Compile(piecesVertex,
-            debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
-                "FX_DEBRIS_GLOWING " + std::to_string(glowing))));
+        const std::string composite = debris::WithDefine(debris::DebrisShapesProgramText(glsl::debris_composite_fs),
+            "FX_DEBRIS_GLOWING " + std::to_string(glowing));
+        compositeOverPieces_[glowing] = std::make_unique<ffglex::FFGLShader>();
+        ASSERT_TRUE(compositeOverPieces_[glowing]->Compile(piecesVertex, composite));
+        compositeOverBand_[glowing] = std::make_unique<ffglex::FFGLShader>();
+        ASSERT_TRUE(compositeOverBand_[glowing]->Compile(debris::DebrisProgramText(glsl::debris_band_vs), composite));
     }
     plainPass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_plain_fs).c_str()));
     everyPiecePass_ = std::make_unique<PassProgram>(Build(debris::DebrisShapesProgramText(glsl::debris_draw_fs).c_str()));
@@ -188,7 +210,9 @@ void DebrisDrawGLTest::TearDown()
         program.second->FreeGLResources();
     shadowPass_->FreeGLResources();
     clearPass_->FreeGLResources();
-    for (auto& program : compositePasses_)
+    for (auto& program : compositeOverPieces_)
+        program->FreeGLResources();
+    for (auto& program : compositeOverBand_)
         program->FreeGLResources();
     glDeleteVertexArrays(1, &vertexArray_);
     PassGlTest::TearDown();
@@ -250,7 +274,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
     Upload(atlas.target, scene.atlas);
     const StateTargets state(scene.pieces);
     debris::DrawInputs in;
-    in.colour = fx.target.Texture();
+    in.colour = &fx.target;
     in.atlas = atlas.target.Texture();
     in.state = state.State();
     in.lastDt = scene.uniforms.lastDt;
@@ -261,18 +285,29 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
     EXPECT_TRUE(layers.Ensure({ width, height }, in.glowing, placement.layerBudget));
     {
         ffglex::ScopedFBOBinding binding(out.target.Framebuffer());
-        const GLfloat margin[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
-        glClearBufferfv(GL_COLOR, 0, margin);
+        glClearBufferfv(GL_COLOR, 0, kBackdrop.data());
         ffglex::ScopedViewport viewport(placement.x, placement.y, width, height);
         if (which == Pieces::OverTheirReach) {
-            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ }, { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ },
-                { *shadowPass_, vertexArray_ }, *plainPass_, { *compositePasses_[in.glowing ? 1 : 0], vertexArray_ } };
-            debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms));
+            const int glowing = in.glowing ? 1 : 0;
+            const debris::DebrisDrawPrograms programs{ { *clearPass_, vertexArray_ },
+                { PiecesProgram(RowOf(scene.uniforms)), vertexArray_ }, { *shadowPass_, vertexArray_ }, *plainPass_,
+                { *compositeOverPieces_[glowing], vertexArray_ }, { *compositeOverBand_[glowing], vertexArray_ } };
+            if (placement.hostBlending) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            {
+                HostDrawState hostState;
+                debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms), hostState);
+            }
+            EXPECT_EQ(glIsEnabled(GL_BLEND), placement.hostBlending ? GL_TRUE : GL_FALSE) << "blending handed back";
+            glDisable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ZERO);
         } else {
             const PassProgram& every = *everyPiecePass_;
             ffglex::ScopedShaderBinding program(every.program.GetGLID());
             ScopedTextureInputs textures(every.program,
-                { { "fxTex", 0, in.colour }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+                { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
                   { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
             every.program.Set("lastDt", in.lastDt);
             every.program.Set("aspect", in.aspect);
@@ -289,7 +324,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
             if (inside)
                 picture.At(x - placement.x, y - placement.y) = all.At(x, y);
             else
-                EXPECT_EQ(all.At(x, y), (Rgba{ 0.25f, 0.5f, 0.75f, 1.0f })) << "outside the viewport at " << x << ", " << y;
+                EXPECT_EQ(all.At(x, y), kBackdrop) << "outside the viewport at " << x << ", " << y;
         }
     }
     return picture;

@@ -41,24 +41,35 @@ struct Comparison {
     bool ok = true;
     float worst = 0.0f;     // the largest difference beyond the pixel's tolerance
     std::string where;      // the first failing pixel
-    int illConditioned = 0; // pixels that passed only with the widened tolerance
+    int illConditioned = 0; // pixels that passed only through the 8-bit steps or a tiny shift
 };
 
-// Each pixel within `tolerance`, widened by how far the reference itself moves
-// when the pixel centre moves by 1/50 texel in x or y: hard edges (the pixel
-// square, thresholds, the culling reach) can fall on either side under float
-// rounding, smooth parts cannot.
-Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance = 2.0f / 255.0f);
+// The colour the host's framebuffer holds before the draw, where it blends.
+constexpr Rgba kBackdrop = { 0.25f, 0.5f, 0.75f, 1.0f };
+
+// Each pixel within `tolerance` of the reference, or of what the reference
+// draws from the 8-bit steps around its texture samples (the steps the GPU
+// filters 8-bit textures in, which a division by a small alpha magnifies), or
+// within `tolerance` widened by how far the reference itself moves when the
+// pixel centre moves by 1/50 texel in x or y: hard edges (the pixel square,
+// thresholds, the culling reach) can fall on either side under float
+// rounding, smooth parts cannot. With `overBackdrop` the reference is blended
+// once over kBackdrop (source-over), as a host's blending does.
+Comparison CompareWithReference(const FloatImage& gpu, const DebrisScene& scene, float tolerance = 2.0f / 255.0f,
+    bool overBackdrop = false);
 
 // Finite and 0 <= rgb <= a <= 1 everywhere; an empty string when so.
 std::string InvalidPremultiplied(const FloatImage& image);
 
-// Where the output lies in the framebuffer drawn into, and how many bytes
-// the layers may take (a small budget draws the output in many bands).
+// Where the output lies in the framebuffer drawn into, how many bytes the
+// layers may take (a small budget draws the output in many bands), and
+// whether the framebuffer blends what is drawn into it over kBackdrop
+// (ONE, ONE_MINUS_SRC_ALPHA), as a host may leave it.
 struct Placement {
     int x = 0;
     int y = 0;
     long long layerBudget = debris::kLayerBudgetBytes;
+    bool hostBlending = false;
 };
 
 class DebrisDrawGLTest : public PassGlTest {
@@ -72,8 +83,8 @@ protected:
     enum class Pieces { OverTheirReach, Every };
 
     // The debris draw over the scene into a viewport of the given size in a
-    // float framebuffer, through the entry points; the fx and atlas pictures
-    // are stored as RGBA8 as the debris targets are.
+    // float framebuffer cleared to kBackdrop, through the entry points; the
+    // fx and atlas pictures are stored as RGBA8 as the debris targets are.
     FloatImage Draw(const DebrisScene& scene, int width, int height, Pieces which = Pieces::OverTheirReach,
         Placement placement = {});
     // Drawn over the pieces' reach into the fixture's own layers, which keep
@@ -87,7 +98,9 @@ protected:
     std::unique_ptr<ffglex::FFGLShader> shadowPass_;
     GLuint vertexArray_ = 0;
     std::unique_ptr<ffglex::FFGLShader> clearPass_;
-    std::unique_ptr<ffglex::FFGLShader> compositePasses_[2]; // without and with glow layers
+    // Without and with glow layers.
+    std::unique_ptr<ffglex::FFGLShader> compositeOverPieces_[2];
+    std::unique_ptr<ffglex::FFGLShader> compositeOverBand_[2];
     std::unique_ptr<PassProgram> plainPass_;
     std::unique_ptr<PassProgram> everyPiecePass_;
     debris::DebrisLayers keptLayers_;

@@ -237,6 +237,54 @@ TEST_F(DebrisDrawGLTest, PiecesDrawnOverTheirReachDrawWhatEveryPieceDraws)
     }
 }
 
+// The reference, written from the formulas alone, against the draw as the
+// plug-in runs it, on a crowd of pieces with floor shadows: the effect output
+// at the output's size and at half of it, the output in one band and in bands
+// of 5 rows, and a host framebuffer that blends what it is given over its
+// colour, which the draw must then be blended into once.
+struct PathCase {
+    const char* name;
+    int row;
+    bool halfScale;
+    bool fiveRowBands;
+    bool hostBlending;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DebrisDrawPaths : public DebrisDrawGLTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(DebrisDrawPaths, MatchTheReference)
+{
+    const PathCase& c = GetParam();
+    constexpr int kW = 150, kH = 86;
+    DebrisScene scene = MixedScene(debris::kMaterialPresets[c.row]);
+    scene.fx = c.halfScale ? FigureOutput(kW / 2, kH / 2) : FigureOutput(kW, kH);
+    scene.pieces = Crowd(23u + static_cast<unsigned>(c.row));
+    Placement placement{ 7, 3 };
+    if (c.fiveRowBands)
+        placement.layerBudget = 4ll * debris::kLayerTexelBytes * kW * 5;
+    placement.hostBlending = c.hostBlending;
+    const FloatImage gpu = Draw(scene, kW, kH, Pieces::OverTheirReach, placement);
+    const Comparison cmp = CompareWithReference(gpu, scene, 2.0f / 255.0f, c.hostBlending);
+    EXPECT_TRUE(cmp.ok) << cmp.where << " worst " << cmp.worst;
+    EXPECT_LE(cmp.illConditioned, kW * kH / 100) << "too many pixels on a hard edge to trust the comparison";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DebrisDrawPaths,
+    ::testing::Values(PathCase{ "SolidFullScale", debris::kSolid, false, false, false },
+        PathCase{ "SolidFullScaleInBandsBlended", debris::kSolid, false, true, true },
+        PathCase{ "SolidHalfScaleInBands", debris::kSolid, true, true, false },
+        PathCase{ "SolidHalfScaleBlended", debris::kSolid, true, false, true },
+        PathCase{ "LightFullScaleInBandsBlended", debris::kLight, false, true, true },
+        PathCase{ "LightHalfScaleInBands", debris::kLight, true, true, false },
+        PathCase{ "SandDustFullScaleInBandsBlended", debris::kSandDust, false, true, true },
+        PathCase{ "SandDustHalfScale", debris::kSandDust, true, false, false }),
+    [](const ::testing::TestParamInfo<PathCase>& param) { return std::string(param.param.name); });
+
 // The layers are emptied only where this frame's pieces and the floor band
 // can show: what the previous frame's pieces left elsewhere must not come back.
 TEST_F(DebrisDrawGLTest, WhatTheFrameBeforeLeftInTheLayersNeverShows)

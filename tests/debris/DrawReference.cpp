@@ -54,16 +54,39 @@ constexpr float kPi = 3.14159f;
 constexpr float kTwoPi = 6.28318f;
 const V3 kKey{ -0.4472f, 0.6202f, 0.6202f };
 
-struct Atlas {
+// A bilinear sample of an 8-bit texture, exact or at one of the 8-bit steps
+// around it (EightBitSamples): colour down and alpha up for the lowest straight
+// colour, the other way round for the highest. A sample that falls on a step
+// stays there.
+struct EightBitTexture {
     const FloatImage& image;
+    EightBitSamples samples;
+
+    V4 At(float u, float v) const
+    {
+        Rgba c = Sample(image, u, v);
+        if (samples == EightBitSamples::Exact)
+            return ToV4(c);
+        const bool lowest = samples == EightBitSamples::LowestStraightColour;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const bool down = (k < 3) == lowest;
+            const float steps = c[k] * 255.0f;
+            c[k] = (down ? std::floor(steps + 1e-3f) : std::ceil(steps - 1e-3f)) / 255.0f;
+        }
+        return ToV4(c);
+    }
+};
+
+struct Atlas {
+    const EightBitTexture& texture;
     V2 tile;
     V4 At(V2 p) const
     {
         const float u = (tile.x + Clamp(p.x * 0.5f + 0.5f, 0.02f, 0.98f)) / 12.0f;
         const float v = (tile.y + Clamp(p.y * 0.5f + 0.5f, 0.02f, 0.98f)) / 8.0f;
-        return ToV4(Sample(image, u, v));
+        return texture.At(u, v);
     }
-    V4 Centre() const { return ToV4(Sample(image, (tile.x + 0.5f) / 12.0f, (tile.y + 0.5f) / 8.0f)); }
+    V4 Centre() const { return texture.At((tile.x + 0.5f) / 12.0f, (tile.y + 0.5f) / 8.0f); }
 };
 
 } // namespace
@@ -134,10 +157,12 @@ FloatImage AtlasPass(const FloatImage& fx, const FloatImage& previous, const Pie
     return atlas;
 }
 
-Rgba DrawPixel(const FloatImage& fx, const FloatImage& atlas, const Pieces& pieces, const DrawUniforms& u, float uvx,
-    float uvy)
+Rgba DrawPixel(const FloatImage& fxImage, const FloatImage& atlasImage, const Pieces& pieces, const DrawUniforms& u,
+    float uvx, float uvy, EightBitSamples samples)
 {
-    const V4 f = ToV4(Sample(fx, uvx, uvy));
+    const EightBitTexture fx{ fxImage, samples };
+    const EightBitTexture atlas{ atlasImage, samples };
+    const V4 f = fx.At(uvx, uvy);
     const float asp = u.aspect;
     const V2 P{ uvx * asp, uvy };
     const V2 C{ asp / 2.0f, 0.5f };
@@ -145,8 +170,8 @@ Rgba DrawPixel(const FloatImage& fx, const FloatImage& atlas, const Pieces& piec
     const int shape = u.mShape >= 0 && u.mShape <= 7 ? u.mShape : 8;
     const bool shiny = u.mShape == 1 || u.mShape == 3 || u.mShape == 8;
 
-    const V4 envS = ToV4(Sample(fx, uvx + 0.05f / asp, uvy)) + ToV4(Sample(fx, uvx - 0.05f / asp, uvy)) +
-        ToV4(Sample(fx, uvx, uvy + 0.05f)) + ToV4(Sample(fx, uvx, uvy - 0.05f));
+    const V4 envS = fx.At(uvx + 0.05f / asp, uvy) + fx.At(uvx - 0.05f / asp, uvy) + fx.At(uvx, uvy + 0.05f) +
+        fx.At(uvx, uvy - 0.05f);
     const V3 env = Unpm(envS * 0.25f, Grey(0.0f)) * std::min(envS.a / 4.0f + 0.15f, 1.0f);
 
     V4 front{ 0, 0, 0, 0 }, back{ 0, 0, 0, 0 };
@@ -307,7 +332,7 @@ Rgba DrawPixel(const FloatImage& fx, const FloatImage& atlas, const Pieces& piec
         if (emissive < 0.5f && shape != 3) {
             const V3 alb = Unpm(c, Grey(0.5f));
             const float nearFloor = std::exp(-10.0f * std::max(pc.y - 0.03f, 0.0f));
-            const V3 bounce = Unpm(ToV4(Sample(fx, uvx, 0.04f)), env) * (0.25f * nearFloor);
+            const V3 bounce = Unpm(fx.At(uvx, 0.04f), env) * (0.25f * nearFloor);
             V3 col = alb * ((0.34f + 0.8f * dif) * backside) + (env * alb) * 0.45f + bounce * alb;
             col = Mix(col, col * 0.55f, thick);
             if (shiny)

@@ -47,9 +47,17 @@ Rgba Sample(const FloatImage& image, float u, float v);
 // The 384 x 256 atlas the atlas pass writes, before 8-bit storage.
 FloatImage AtlasPass(const FloatImage& fx, const FloatImage& previous, const Pieces& pieces, float aspect);
 
+// How the samples of the effect output and the atlas, both 8-bit textures,
+// are taken. A GPU filters an 8-bit texture to an 8-bit value, one of the two
+// steps around the exact blend, and where the draw divides by a small alpha
+// (the light the effect throws on a piece) that step is magnified. The two
+// bounds take every sample at the step that makes its straight colour the
+// lowest or the highest, and so bracket what the GPU can draw from them.
+enum class EightBitSamples { Exact, LowestStraightColour, HighestStraightColour };
+
 // One output pixel of the draw pass at uv.
 Rgba DrawPixel(const FloatImage& fx, const FloatImage& atlas, const Pieces& pieces, const DrawUniforms& u, float uvx,
-    float uvy);
+    float uvy, EightBitSamples samples = EightBitSamples::Exact);
 
 // The whole output, pixel centres.
 FloatImage DrawImage(const FloatImage& fx, const FloatImage& atlas, const Pieces& pieces, const DrawUniforms& u,
