@@ -16,9 +16,11 @@ function(fx_embed_glsl target header)
       COMMENT "Embedding ${file}"
       VERBATIM)
     target_sources(${target} PRIVATE "${out}")
+    set_property(TARGET ${target} APPEND PROPERTY FX_EMBEDDED_GLSL "${abs}")
     string(APPEND declarations "extern const char ${stem}[];\n")
   endforeach()
   file(CONFIGURE OUTPUT "${genDir}/${header}"
        CONTENT "// Generated: every embedded GLSL text of the build.\n#pragma once\n\nnamespace glsl {\n${declarations}} // namespace glsl\n")
+  set_property(TARGET ${target} PROPERTY FX_EMBEDDED_GLSL_HEADER "${header}")
   target_include_directories(${target} PUBLIC "${genDir}")
 endfunction()

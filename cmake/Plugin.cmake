@@ -12,6 +12,7 @@
 set(FX_PLUGIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/../plugin/exports.map")
 set(FX_PLUGIN_VERSION_RC "${CMAKE_CURRENT_LIST_DIR}/PluginVersion.rc.in")
 set(FX_PLUGIN_IDENTITY_H "${CMAKE_CURRENT_LIST_DIR}/PluginIdentity.h.in")
+find_program(FX_GLSLANG_VALIDATOR glslangValidator)
 
 # Every plug-in of the build, for `cmake --build ... --target fx_plugins`.
 add_custom_target(fx_plugins)
@@ -55,34 +56,130 @@ function(fx_add_plugin target)
     set_property(GLOBAL APPEND PROPERTY FX_EXAMPLE_PLUGINS ${target})
   endif()
 
-  add_library(${target} SHARED ${arg_SOURCES} $<TARGET_OBJECTS:fx_ffgl_exports>)
-  set_target_properties(${target} PROPERTIES PREFIX "" FX_PLUGIN_ID "${arg_ID}" FX_PLUGIN_NAME "${arg_NAME}")
-  target_link_libraries(${target} PRIVATE ${arg_LINK} fx_warnings)
-  add_dependencies(fx_plugins ${target})
-
   set(identityDir "${CMAKE_CURRENT_BINARY_DIR}/${target}_identity")
   set(FX_ID "${arg_ID}")
   set(FX_NAME "${arg_NAME}")
   set(FX_DESCRIPTION "${arg_DESCRIPTION}")
   configure_file("${FX_PLUGIN_IDENTITY_H}" "${identityDir}/PluginIdentity.h" @ONLY)
-  target_include_directories(${target} PRIVATE "${identityDir}")
+
+  fx_effect_files(${target} "${identityDir}" effectFiles effectFilesDev effectGlsl ${arg_LINK})
+  fx_plugin_library(${target} ${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
+    ${arg_SOURCES} ${effectFiles} LINK ${arg_LINK})
+  add_dependencies(fx_plugins ${target})
   # For a test that compiles the registration into a program of its own.
-  set_target_properties(${target} PROPERTIES FX_PLUGIN_IDENTITY_DIR "${identityDir}")
+  set_target_properties(${target} PROPERTIES FX_PLUGIN_ID "${arg_ID}" FX_PLUGIN_NAME "${arg_NAME}"
+                                             FX_PLUGIN_IDENTITY_DIR "${identityDir}")
+
+  if(effectGlsl AND NOT CMAKE_CROSSCOMPILING)
+    fx_check_effect_glsl(${target} "${identityDir}" "${effectGlsl}" ${arg_SOURCES} ${effectFiles} LINK ${arg_LINK})
+    # The development build: the same plug-in, reading its effect's GLSL from
+    # the source file at every instantiation, for `fxhost watch`. Built only
+    # when asked for; never packed.
+    fx_plugin_library(${target}-dev ${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
+      ${arg_SOURCES} ${effectFilesDev} "${PROJECT_SOURCE_DIR}/framework/EffectFileReader.cpp" LINK ${arg_LINK})
+    set_target_properties(${target}-dev PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
+# fx_plugin_library(<library> <plug-in target> <identity dir> <description>
+#                   <name> <sources>... LINK <libraries>...)
+function(fx_plugin_library library target identityDir description name)
+  cmake_parse_arguments(PARSE_ARGV 5 arg "" "" "LINK")
+  add_library(${library} SHARED ${arg_UNPARSED_ARGUMENTS} $<TARGET_OBJECTS:fx_ffgl_exports>)
+  set_target_properties(${library} PROPERTIES PREFIX "")
+  target_link_libraries(${library} PRIVATE ${arg_LINK} fx_warnings)
+  target_include_directories(${library} PRIVATE "${identityDir}")
 
   if(WIN32)
-    set(FX_FILE_NAME "${target}.dll")
-    set(FX_FILE_DESCRIPTION "${arg_DESCRIPTION}")
+    set(FX_FILE_NAME "${library}.dll")
+    set(FX_FILE_DESCRIPTION "${description}")
     if(NOT FX_FILE_DESCRIPTION)
-      set(FX_FILE_DESCRIPTION "${arg_NAME} FFGL plug-in")
+      set(FX_FILE_DESCRIPTION "${name} FFGL plug-in")
     endif()
-    configure_file("${FX_PLUGIN_VERSION_RC}" "${identityDir}/${target}.rc" @ONLY)
-    target_sources(${target} PRIVATE "${identityDir}/${target}.rc")
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    configure_file("${FX_PLUGIN_VERSION_RC}" "${identityDir}/${library}.rc" @ONLY)
+    target_sources(${library} PRIVATE "${identityDir}/${library}.rc")
+    target_link_options(${library} PRIVATE -static -static-libgcc -static-libstdc++)
   else()
-    target_link_options(${target} PRIVATE
+    target_link_options(${library} PRIVATE
       "LINKER:--version-script=${FX_PLUGIN_EXPORTS_MAP}" "LINKER:--no-undefined")
-    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${FX_PLUGIN_EXPORTS_MAP}")
+    set_target_properties(${library} PROPERTIES LINK_DEPENDS "${FX_PLUGIN_EXPORTS_MAP}")
   endif()
+endfunction()
+
+# fx_effect_files(<target> <identity dir> <released var> <development var>
+#                 <glsl var> <libraries>...): the GLSL files embedded by the
+# libraries a plug-in links (fx_embed_glsl), and two generated sources that
+# register them (framework/EffectFiles.h): with their names for messages, and
+# for the development build also with a reader of each file.
+function(fx_effect_files target identityDir releasedVar devVar glslVar)
+  set(includes "")
+  set(released "")
+  set(dev "")
+  set(files "")
+  set(index 0)
+  foreach(library IN LISTS ARGN)
+    if(NOT TARGET ${library})
+      continue()
+    endif()
+    get_target_property(embedded ${library} FX_EMBEDDED_GLSL)
+    get_target_property(header ${library} FX_EMBEDDED_GLSL_HEADER)
+    if(NOT embedded)
+      continue()
+    endif()
+    string(APPEND includes "#include \"${header}\"\n")
+    foreach(file IN LISTS embedded)
+      get_filename_component(stem "${file}" NAME_WE)
+      get_filename_component(fileName "${file}" NAME)
+      string(APPEND released "const fx::EffectFileRegistration kFile${index}({ glsl::${stem}, \"${fileName}\", nullptr });\n")
+      string(APPEND dev "std::optional<std::string> ReadFile${index}() { return fx::ReadEffectFileNow(R\"fxpath(${file})fxpath\"); }\n"
+                        "const fx::EffectFileRegistration kFile${index}({ glsl::${stem}, \"${fileName}\", ReadFile${index} });\n")
+      list(APPEND files "${file}")
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  if(NOT files)
+    set(${releasedVar} "" PARENT_SCOPE)
+    set(${devVar} "" PARENT_SCOPE)
+    set(${glslVar} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(CONCAT head "// Generated by cmake/Plugin.cmake: the files ${target}'s GLSL texts come from.\n"
+           "#include \"framework/EffectFiles.h\"\n")
+  file(CONFIGURE OUTPUT "${identityDir}/EffectFiles.cpp"
+       CONTENT "${head}${includes}\nnamespace {\n${released}} // namespace\n")
+  file(CONFIGURE OUTPUT "${identityDir}/EffectFilesDev.cpp"
+       CONTENT "${head}#include \"framework/EffectFileReader.h\"\n${includes}\nnamespace {\n${dev}} // namespace\n")
+  set(${releasedVar} "${identityDir}/EffectFiles.cpp" PARENT_SCOPE)
+  set(${devVar} "${identityDir}/EffectFilesDev.cpp" PARENT_SCOPE)
+  set(${glslVar} "${files}" PARENT_SCOPE)
+endfunction()
+
+# fx_check_effect_glsl(<target> <identity dir> <glsl files> <sources>...
+#                      LINK <libraries>...): before <target> links, a program
+# made of its registration makes the effect as the plug-in does, checks its
+# parameter names and compiles each of its programs, assembled as at run
+# time, with glslangValidator; a failure stops the build and names the
+# author's file and line, or the parameter.
+function(fx_check_effect_glsl target identityDir glslFiles)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LINK")
+  if(NOT FX_GLSLANG_VALIDATOR)
+    return()
+  endif()
+  set(checker ${target}_glsl_check)
+  add_executable(${checker} ${arg_UNPARSED_ARGUMENTS} "${PROJECT_SOURCE_DIR}/framework/check/EffectCheck.cpp")
+  target_link_libraries(${checker} PRIVATE ${arg_LINK} fx_warnings)
+  target_include_directories(${checker} PRIVATE "${identityDir}")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl/checked")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl"
+    COMMAND ${checker} "${FX_GLSLANG_VALIDATOR}" "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl" ${glslFiles}
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${checker} ${glslFiles}
+    COMMENT "Checking ${target}'s parameters and GLSL"
+    VERBATIM)
+  add_custom_target(${target}_glsl DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_glsl)
 endfunction()
 
 # fx_write_plugin_list(): once every plug-in is added, writes plugins.tsv in

@@ -1,5 +1,7 @@
 #include "ffgl/ProgramCache.h"
 
+#include "ffgl/CompileLog.h"
+
 #include <algorithm>
 
 namespace ffglex {
@@ -33,7 +35,7 @@ const char* ErrorPrefix(GLenum stage)
     }
 }
 
-GLuint CompileStage(GLenum stage, const std::string& text)
+GLuint CompileStage(GLenum stage, const std::string& text, const std::vector<std::string>& sourceNames)
 {
     const GLuint shader = glCreateShader(stage);
     if (!shader)
@@ -44,7 +46,7 @@ GLuint CompileStage(GLenum stage, const std::string& text)
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        fx::platform::DebugOutput(std::string(ErrorPrefix(stage)) + InfoLog(shader, false));
+        fx::platform::DebugOutput(std::string(ErrorPrefix(stage)) + NameSourceStrings(InfoLog(shader, false), sourceNames));
         glDeleteShader(shader);
         return 0;
     }
@@ -60,10 +62,11 @@ GLuint BuildProgram(const ProgramStages& stages)
     struct StageText {
         GLenum type;
         const std::string* text;
+        std::vector<std::string> sourceNames;
     };
-    const StageText order[] = { { GL_VERTEX_SHADER, &stages.vertex },
-                                { GL_GEOMETRY_SHADER, &stages.geometry },
-                                { GL_FRAGMENT_SHADER, &stages.fragment } };
+    const StageText order[] = { { GL_VERTEX_SHADER, &stages.vertex, {} },
+                                { GL_GEOMETRY_SHADER, &stages.geometry, {} },
+                                { GL_FRAGMENT_SHADER, &stages.fragment, stages.fragmentSourceNames } };
     std::vector<GLuint> shaders;
     auto deleteShaders = [&shaders] {
         for (GLuint shader : shaders)
@@ -72,7 +75,7 @@ GLuint BuildProgram(const ProgramStages& stages)
     for (const StageText& stage : order) {
         if (stage.text->empty())
             continue;
-        const GLuint shader = CompileStage(stage.type, *stage.text);
+        const GLuint shader = CompileStage(stage.type, *stage.text, stage.sourceNames);
         if (!shader) {
             deleteShaders();
             return 0;

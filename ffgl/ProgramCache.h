@@ -18,6 +18,9 @@ struct ProgramStages {
     std::string vertex;
     std::string geometry; // empty when the program has none
     std::string fragment;
+    // Names of the fragment text's source strings (#line), for its error
+    // message; not part of what makes two programs the same.
+    std::vector<std::string> fragmentSourceNames;
 };
 
 class ProgramCache {

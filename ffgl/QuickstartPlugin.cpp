@@ -58,6 +58,7 @@ FFResult Plugin::InitGL(const FFGLViewportStruct* viewport)
 {
     if (CFFGLPlugin::InitGL(viewport) != FF_SUCCESS)
         return FF_FAIL;
+    shader.SetFragmentSourceNames(fragmentSourceNames_);
     if (!shader.Compile(vertexShaderCode_, WrapFragment(fragmentShaderCode_)))
         return FF_FAIL;
     if (!quad.Initialise())

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ffglqs {
@@ -44,6 +45,7 @@ public:
     std::string WrapFragment(const std::string& text) const;
     const std::string& GetVertexShaderCode() const { return vertexShaderCode_; }
     const std::string& GetFragmentShaderCode() const { return fragmentShaderCode_; }
+    const std::vector<std::string>& GetFragmentSourceNames() const { return fragmentSourceNames_; }
 
     const EffectClock& GetClock() const { return clock_; }
     // The main program's GL name; 0 outside GL initialisation and clean-up.
@@ -58,6 +60,9 @@ protected:
     void SetFragmentShader(std::string code) { fragmentShaderCode_ = std::move(code); }
     void SetFragmentHeader(std::string header) { fragmentHeader_ = std::move(header); }
     void SetVertexShader(std::string code) { vertexShaderCode_ = std::move(code); }
+    // Names of the fragment code's source strings (#line), for the message
+    // of a main program that does not compile.
+    void SetFragmentSourceNames(std::vector<std::string> names) { fragmentSourceNames_ = std::move(names); }
 
     // time, deltaTime, frame, resolution (the plug-in viewport), bpm, phase.
     void SetStandardUniforms(ffglex::FFGLShader& program);
@@ -77,6 +82,7 @@ private:
     std::string fragmentHeader_;
     std::string vertexShaderCode_;
     std::string fragmentShaderCode_;
+    std::vector<std::string> fragmentSourceNames_;
     EffectClock clock_;
 };
 

@@ -11,7 +11,12 @@ bool FFGLShader::Compile(const std::string& vertexText, const std::string& geome
                          const std::string& fragmentText)
 {
     FreeGLResources();
-    const GLuint program = ProgramCache::Instance().Acquire(ProgramStages{ vertexText, geometryText, fragmentText });
+    ProgramStages stages;
+    stages.vertex = vertexText;
+    stages.geometry = geometryText;
+    stages.fragment = fragmentText;
+    stages.fragmentSourceNames = fragmentSourceNames_;
+    const GLuint program = ProgramCache::Instance().Acquire(stages);
     if (!program)
         return false;
     program_ = program;

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ffglex {
 
@@ -20,6 +22,9 @@ public:
     bool Compile(const std::string& vertexText, const std::string& fragmentText);
     bool Compile(const std::string& vertexText, const std::string& geometryText, const std::string& fragmentText);
     void FreeGLResources();
+    // Names of the fragment text's source strings (#line), used in the
+    // message of a fragment stage that does not compile.
+    void SetFragmentSourceNames(std::vector<std::string> names) { fragmentSourceNames_ = std::move(names); }
 
     bool IsReady() const { return program_ != 0; }
     GLuint GetGLID() const { return program_; }
@@ -37,6 +42,7 @@ private:
     GLuint program_ = 0;
     fx::platform::GlContextKey context_ = nullptr;
     std::unordered_map<std::string, GLint> locations_;
+    std::vector<std::string> fragmentSourceNames_;
 };
 
 } // namespace ffglex

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FXBase : public ffglqs::Effect {
 public:
@@ -86,6 +87,8 @@ protected:
 private:
     void AppendFrameworkParams(int make3D, int defaultMask);
     void AssembleShaderTexts(const std::string& effectSource, int make3D);
+    // What a compiler's message calls the source strings of an effect program.
+    std::vector<std::string> FragmentSourceNames(const char* afterEffect) const;
     bool BuildFrameworkPrograms();
     void ReleasePrograms();
     void ReleaseTargets();
@@ -122,6 +125,9 @@ private:
 
     fx::FrameValues frame_;
     fx::FrameStep frameStep_;
+
+    // the file the effect's text came from, as messages name it
+    std::string effectFileName_ = "effect GLSL";
 
     // configuration and activity flags
     int autoMaterial_ = 0;

@@ -39,6 +39,8 @@ bool FXBase::BuildFrameworkPrograms()
         { &channelStabiliserProgram_, true, VertexStage::Passthrough, glsl::channel_stabiliser_fs },
         { &inertiaProgram_, genericInertia_, VertexStage::Passthrough, glsl::inertia_prefilter_fs },
     };
+    stateProgram_.SetFragmentSourceNames(FragmentSourceNames("state main"));
+    preProgram_.SetFragmentSourceNames(FragmentSourceNames("pre-pass main"));
     for (const ProgramBuild& build : table) {
         if (!build.wanted)
             continue;

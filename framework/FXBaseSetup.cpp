@@ -2,6 +2,7 @@
 // effect's own, the framework switches, and the assembled program texts.
 #include "framework/FXBase.h"
 
+#include "framework/EffectFiles.h"
 #include "framework/ShaderAssembly.h"
 
 #include <algorithm>
@@ -24,10 +25,27 @@ std::string DisplayNameOf(std::string name)
 
 void FXBase::setup(const std::string& effectSource, int make3D, int autoMaterial, int defaultMask)
 {
+    // A development build reads the author's file as it is now; when it
+    // cannot, the text it was built with stands in.
+    std::string source = effectSource;
+    if (const fx::EffectFile* file = fx::FindEffectFile(effectSource)) {
+        effectFileName_ = file->name;
+        if (file->readNow)
+            source = file->readNow().value_or(effectSource);
+    }
     autoMaterial_ = std::clamp(autoMaterial, 0, 9);
-    genericInertia_ = fx::NeedsGenericInertia(effectSource);
+    genericInertia_ = fx::NeedsGenericInertia(source);
     AppendFrameworkParams(make3D, defaultMask);
-    AssembleShaderTexts(effectSource, make3D);
+    AssembleShaderTexts(source, make3D);
+}
+
+std::vector<std::string> FXBase::FragmentSourceNames(const char* afterEffect) const
+{
+    std::vector<std::string> names(3);
+    names[fx::kFrameworkSourceString] = "framework";
+    names[fx::kEffectSourceString] = effectFileName_;
+    names[fx::kAfterEffectSourceString] = afterEffect;
+    return names;
 }
 
 void FXBase::AppendFrameworkParams(int make3D, int defaultMask)
@@ -62,6 +80,7 @@ void FXBase::AssembleShaderTexts(const std::string& effectSource, int make3D)
 {
     const fx::MainDefines defines{ genericInertia_, (make3D & 0xFF) != 0, motionReveal_, brand_ };
     SetFragmentShader(fx::AssembleMainFragment(effectSource, defines));
+    SetFragmentSourceNames(FragmentSourceNames("wrapper_main.glsl"));
     if (preEnabled_)
         preProgramText_ = fx::AssemblePreText(effectSource);
     if (stateEnabled_)

@@ -180,6 +180,7 @@ void FXBase::SelectMainProgram()
     std::unique_ptr<ffglex::FFGLShader>& held = mainVariants_[defines];
     if (!held) {
         held = std::make_unique<ffglex::FFGLShader>();
+        held->SetFragmentSourceNames(GetFragmentSourceNames());
         if (!held->Compile(GetVertexShaderCode(), text)) {
             // The program in `shader` still draws this frame right, only slower.
             mainVariants_.erase(defines);

@@ -1,6 +1,7 @@
 #include "ShaderAssembly.h"
 
 #include "FrameworkShaders.h"
+#include "ffgl/CompileLog.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -40,6 +41,17 @@ const char kStateMain[] =
     "\nvoid main() { fragColor = clamp( fxState( i_uv / maxUV ), vec4( 0.0 ), vec4( 65000.0 ) ); }\n";
 
 const char kEffectMain[] = "void main()";
+
+// The effect's lines go in as part 1 and what follows them as part 2, each
+// numbered on its own, so a compiler's message leads to the author's own
+// line; the framework's text before them keeps the program's numbering.
+std::string EffectLines(const std::string& effect)
+{
+    std::string lines = ffglex::SourcePartDirective(kEffectSourceString) + effect;
+    if (lines.back() != '\n')
+        lines += '\n';
+    return lines + ffglex::SourcePartDirective(kAfterEffectSourceString);
+}
 
 struct GuardedBuiltin
 {
@@ -145,7 +157,7 @@ std::string AssemblePassText(const std::string& effectSource, const char* prelud
 {
     std::string effect = effectSource;
     ReplaceFirst(effect, kEffectMain, "void fxUnusedMainVyr()");
-    return prelude + std::string(glsl::safe_math) + SafeMathRewrite(CommonLibraryText() + effect + passMain);
+    return prelude + std::string(glsl::safe_math) + SafeMathRewrite(CommonLibraryText() + EffectLines(effect) + passMain);
 }
 
 } // namespace
@@ -185,7 +197,7 @@ std::string AssembleMainFragment(const std::string& effectSource, const MainDefi
     // The guarded maths go before everything that is redirected to them and
     // are not redirected themselves, so they call the real built-ins.
     text += glsl::safe_math;
-    text += SafeMathRewrite(CommonLibraryText() + effect + glsl::wrapper_main);
+    text += SafeMathRewrite(CommonLibraryText() + EffectLines(effect) + glsl::wrapper_main);
     return text;
 }
 

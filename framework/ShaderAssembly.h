@@ -8,6 +8,14 @@
 
 namespace fx {
 
+// The parts of the assembled programs that #line numbers on their own
+// (ffgl/CompileLog.h): the effect's own text, and what follows it (the
+// wrapper main, or the pre-pass or state main); part 0 is the framework's
+// text before the effect, numbered as the whole program.
+constexpr int kFrameworkSourceString = 0;
+constexpr int kEffectSourceString = 1;
+constexpr int kAfterEffectSourceString = 2;
+
 // Compile-time switches of the main program, each written as "0" or "1".
 struct MainDefines
 {
@@ -48,7 +56,8 @@ bool NeedsGenericInertia(const std::string& effectSource);
 std::string CommonLibraryText();
 
 // The main program's fragment code: the effect's main becomes fxMainVyr, its
-// i_uv becomes fxUV, and the wrapper main becomes the program's main.
+// i_uv becomes fxUV, and the wrapper main becomes the program's main. The
+// effect's lines are framed by #line directives (see kEffectSourceString).
 std::string AssembleMainFragment(const std::string& effectSource, const MainDefines& defines);
 
 // The pre-pass program: main writes fxPre( uv ), clamped to +-65000.

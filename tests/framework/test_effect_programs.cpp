@@ -6,6 +6,10 @@
 
 #include "effect/TESK_Vexlorimar.h"
 #include "ffgl/ProgramCache.h"
+#include "framework/EffectFiles.h"
+
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,50 @@ TEST_F(EffectPrograms, ABrokenEffectFailsGlInitialisationWithTheErrorOnDebuggerO
         const std::string output = testing::internal::GetCapturedStderr();
         EXPECT_NE(output.find("Fragment Shader error: "), std::string::npos) << output;
     }
+}
+
+// Texts the build registers as files, as a plug-in's generated sources do.
+const char kMissingSemicolon[] = "// line 1\nvoid main()\n{\n\tvec4 c = srcPM( i_uv / maxUV )\n\tfragColor = c;\n}\n";
+const char kUnknownName[] = "// line 1\n\nvoid main()\n{\n\tfragColor = vec4( Tnit );\n}\n";
+const char kLiveEmbedded[] = "void main() { fragColor = vec4( 0.25 ); }\n";
+const fx::EffectFileRegistration kMissingSemicolonFile({ kMissingSemicolon, "semicolon.glsl", nullptr });
+const fx::EffectFileRegistration kUnknownNameFile({ kUnknownName, "unknown.glsl", nullptr });
+std::optional<std::string> ReadLiveText()
+{
+    return std::string("void main() { fragColor = vec4( 0.75 ); }\n");
+}
+const fx::EffectFileRegistration kLiveFile({ kLiveEmbedded, "live.glsl", ReadLiveText });
+
+// The GL compiler's message names the author's file and the line of the
+// mistake (a missing ';' shows on the line after it), not the line of the
+// assembled program.
+TEST_F(EffectPrograms, ACompileErrorNamesTheEffectsFileAndLine)
+{
+    struct Case {
+        const char* source;
+        const char* location;
+    };
+    for (const Case& c : { Case{ kMissingSemicolon, "semicolon.glsl:5" }, Case{ kUnknownName, "unknown.glsl:5" },
+                           Case{ "void main() { fragColor = vec4( Tnit ); }\n", "effect GLSL:1" } }) {
+        SCOPED_TRACE(c.location);
+        TextEffect effect(c.source, {});
+        testing::internal::CaptureStderr();
+        CompilesOfInit(effect, FF_FAIL);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find(c.location), std::string::npos) << output;
+    }
+}
+
+// A development build's registration reads the file at construction; the
+// embedded text only names it. Released registrations have no reader.
+TEST_F(EffectPrograms, ADevelopmentRegistrationReadsTheFileInsteadOfTheEmbeddedText)
+{
+    TextEffect live(kLiveEmbedded, {});
+    EXPECT_NE(live.GetFragmentShaderCode().find("vec4( 0.75 )"), std::string::npos);
+    EXPECT_EQ(live.GetFragmentShaderCode().find("vec4( 0.25 )"), std::string::npos);
+    EXPECT_EQ(live.GetFragmentSourceNames().at(1), "live.glsl");
+    TextEffect released(kMissingSemicolon, {});
+    EXPECT_NE(released.GetFragmentShaderCode().find("srcPM( fxUV / maxUV )\n"), std::string::npos);
 }
 
 TEST_F(EffectPrograms, ASecondGlInitialisationRebuildsEverythingAndTheBarCounterGoesOn)

@@ -152,7 +152,10 @@ bool GlslEvaluator::Build()
 {
     if (!triedBuild_) {
         triedBuild_ = true;
-        program_ = ffglex::BuildProgram({ ffglqs::EffectVertexShader(), std::string(), fragment_ });
+        ffglex::ProgramStages stages;
+        stages.vertex = ffglqs::EffectVertexShader();
+        stages.fragment = fragment_;
+        program_ = ffglex::BuildProgram(stages);
     }
     return program_ != 0;
 }

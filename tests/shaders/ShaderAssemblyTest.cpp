@@ -105,7 +105,7 @@ TEST(AssembleMainFragment, JoinsThePiecesInOrder)
         "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 1\n#define FX_BRAND 0" +
         kFrameworkPrelude + glsl::safe_math;
     const std::string expected = head + fx::SafeMathRewrite(fx::CommonLibraryText()) +
-                                 "void fxMainVyr() { fragColor = vec4( fxPow( fxUV.x, 2.0 ) ); }" +
+                                 "#line 100001 1\nvoid fxMainVyr() { fragColor = vec4( fxPow( fxUV.x, 2.0 ) ); }\n#line 200001 2\n" +
                                  fx::SafeMathRewrite(glsl::wrapper_main);
     EXPECT_EQ(text, expected);
 }
@@ -142,7 +142,7 @@ TEST(AssemblePreText, KeepsTheEffectMainAsAnUnusedFunction)
 {
     const std::string text = fx::AssemblePreText(fxtest::kTinyEffect);
     const std::string expected = kPrePrelude + glsl::safe_math + fx::SafeMathRewrite(fx::CommonLibraryText()) +
-                                 "void fxUnusedMainVyr() { fragColor = vec4( fxPow( i_uv.x, 2.0 ) ); }" + kPreMain;
+                                 "#line 100001 1\nvoid fxUnusedMainVyr() { fragColor = vec4( fxPow( i_uv.x, 2.0 ) ); }\n#line 200001 2\n" + kPreMain;
     EXPECT_EQ(text, expected);
 }
 
@@ -150,7 +150,7 @@ TEST(AssembleStateText, KeepsTheEffectMainAsAnUnusedFunction)
 {
     const std::string text = fx::AssembleStateText(fxtest::kTinyEffect);
     const std::string expected = kStatePrelude + glsl::safe_math + fx::SafeMathRewrite(fx::CommonLibraryText()) +
-                                 "void fxUnusedMainVyr() { fragColor = vec4( fxPow( i_uv.x, 2.0 ) ); }" + kStateMain;
+                                 "#line 100001 1\nvoid fxUnusedMainVyr() { fragColor = vec4( fxPow( i_uv.x, 2.0 ) ); }\n#line 200001 2\n" + kStateMain;
     EXPECT_EQ(text, expected);
 }
 
