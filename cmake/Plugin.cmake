@@ -13,6 +13,12 @@ set(FX_PLUGIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/../plugin/exports.map")
 set(FX_PLUGIN_VERSION_RC "${CMAKE_CURRENT_LIST_DIR}/PluginVersion.rc.in")
 set(FX_PLUGIN_IDENTITY_H "${CMAKE_CURRENT_LIST_DIR}/PluginIdentity.h.in")
 find_program(FX_GLSLANG_VALIDATOR glslangValidator)
+if(NOT FX_GLSLANG_VALIDATOR AND NOT CMAKE_CROSSCOMPILING)
+  message(STATUS "No glslangValidator: effect GLSL is not checked at build time (Debian: glslang-tools)")
+endif()
+# How a development build's description starts; the GLSL files it reads
+# follow, separated by " | " (tools/fxhost/session/DevelopmentBuild.h).
+set(FX_DEVELOPMENT_BUILD_PREFIX "Development build reading its GLSL from ")
 
 # Every plug-in of the build, for `cmake --build ... --target fx_plugins`.
 add_custom_target(fx_plugins)
@@ -75,9 +81,16 @@ function(fx_add_plugin target)
     # The development build: the same plug-in, reading its effect's GLSL from
     # the source file at every instantiation, for `fxhost watch`. Built only
     # when asked for; never packed.
-    fx_plugin_library(${target}-dev ${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
-      ${arg_SOURCES} ${effectFilesDev} "${PROJECT_SOURCE_DIR}/framework/EffectFileReader.cpp" LINK ${arg_LINK})
-    set_target_properties(${target}-dev PROPERTIES EXCLUDE_FROM_ALL ON)
+    # Its description names the files, for `fxhost watch` to find them.
+    string(JOIN " | " devFiles ${effectGlsl})
+    if(NOT devFiles MATCHES "[\"\\]")
+      set(devIdentityDir "${CMAKE_CURRENT_BINARY_DIR}/${target}-dev_identity")
+      set(FX_DESCRIPTION "${FX_DEVELOPMENT_BUILD_PREFIX}${devFiles}")
+      configure_file("${FX_PLUGIN_IDENTITY_H}" "${devIdentityDir}/PluginIdentity.h" @ONLY)
+      fx_plugin_library(${target}-dev ${target} "${devIdentityDir}" "${FX_DESCRIPTION}" "${arg_NAME}"
+        ${arg_SOURCES} ${effectFilesDev} "${PROJECT_SOURCE_DIR}/framework/EffectFileReader.cpp" LINK ${arg_LINK})
+      set_target_properties(${target}-dev PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
 endfunction()
 

@@ -1,9 +1,11 @@
 #include "tools/fxhost/session/RenderSession.h"
 
+#include "tools/fxhost/measure/PassTimes.h"
 #include "tools/fxhost/session/RequestWatch.h"
 
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <utility>
 
 namespace fx::fxhost {
@@ -45,11 +47,19 @@ FFInstanceID RenderSession::Instantiate(std::string& error) const
 {
     const FFGLViewportStruct viewport{
         0, 0, static_cast<FFUInt32>(output_.Width()), static_cast<FFUInt32>(output_.Height())};
+    // What the plug-in says meanwhile, its compile errors above all, belongs
+    // in the message when it refuses (on POSIX: on Windows it tells a debugger).
+    StderrCapture capture;
     const FFInstanceID instance = plugin_.InstantiateGl(viewport);
+    std::string said = capture.Finish();
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
     if (!instance) {
-        error = "the plug-in refused to instantiate (request 18 failed)";
+        error = "the plug-in refused to instantiate (request 18 failed)" + (said.empty() ? "" : ":\n" + said);
         return nullptr;
     }
+    if (!said.empty())
+        std::cerr << said << std::endl;
     // Hosts introduce themselves; plug-ins may ignore it, so the answer is not checked.
     plugin_.SetHostInfo(instance, "fxhost", "1.0");
     return instance;

@@ -220,6 +220,36 @@ const std::vector<Verb>& AllVerbs()
             "                    repeatable, as for render\n"
             FX_GUARD_HELP,
             RunLifecycle, true},
+        {"watch", "PLUGIN [--out FILE] [--size WxH] [--time T] [--warmup K] [--set NAME=VALUE]... [--renders N]",
+            "render a frame of a development build each time its effect's GLSL file is saved",
+            "For an effect author: PLUGIN is the development build of a plug-in on the\n"
+            "FXBase framework (its -dev target, e.g. VyrEcho-dev.so), which reads its\n"
+            "effect's GLSL file at every instantiation instead of the text built into it.\n"
+            "watch renders one frame with a fresh instance and writes it to FILE, then\n"
+            "looks at the file every 25 ms; when it is saved, the frame is rendered\n"
+            "again, without building anything. When the text does not compile, the\n"
+            "plug-in's compile error is printed with the author's file and line\n"
+            "(\"echo.glsl:14(15): error: ...\") and FILE keeps the last good frame.\n"
+            "Released plug-ins read no file: watch refuses them.\n"
+            "\n"
+            "The frame shows the synthetic inputs the plug-in takes (the dancer, for a\n"
+            "mixer also the backdrop) at host time T, after K warm-up frames 1/24 s apart\n"
+            "(so the framework's analysis of earlier frames has settled); FX_DEMO_CLOCK is\n"
+            "set, so the effect follows the host clock.\n"
+            "\n"
+            "  --out FILE        the PNG to write (default out/watch.png)\n"
+            "  --size WxH        output viewport (default 640x360)\n"
+            "  --time T          host time of the frame in seconds (default 2)\n"
+            "  --warmup K        frames rendered before it (default 4)\n"
+            "  --seed S          picks the synthetic dancer (default 1)\n"
+            "  --set NAME=VALUE  a setting made before the first frame; repeatable, as for\n"
+            "                    render\n"
+            "  --renders N       stop after N renders (default: run until Ctrl+C)\n"
+            "  --quiet           only errors and the lines of written frames\n"
+            "\n"
+            "Exit code (with --renders): 0 when the last render wrote a frame, 1 when not.\n"
+            FX_GUARD_HELP,
+            RunWatch, true},
         {"compare", "A B [--tolerance N]",
             "compare two PNG pictures, or the PNG files of two folders by name, pixel by pixel",
             "Reads both pictures, premultiplies their colour by alpha (as a host's\n"

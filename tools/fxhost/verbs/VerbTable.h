@@ -20,6 +20,7 @@ void PrintOverview(std::ostream& out);
 int RunInfo(const std::vector<std::string>& arguments);
 int RunRender(const std::vector<std::string>& arguments);
 int RunSheet(const std::vector<std::string>& arguments);
+int RunWatch(const std::vector<std::string>& arguments);
 int RunBench(const std::vector<std::string>& arguments);
 int RunCompare(const std::vector<std::string>& arguments);
 int RunLifecycle(const std::vector<std::string>& arguments);
