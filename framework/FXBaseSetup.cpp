@@ -4,8 +4,11 @@
 
 #include "framework/EffectFiles.h"
 #include "framework/ShaderAssembly.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,8 +33,12 @@ void FXBase::setup(const std::string& effectSource, int make3D, int autoMaterial
     std::string source = effectSource;
     if (const fx::EffectFile* file = fx::FindEffectFile(effectSource)) {
         effectFileName_ = file->name;
-        if (file->readNow)
-            source = file->readNow().value_or(effectSource);
+        if (file->readNow) {
+            if (std::optional<std::string> now = file->readNow())
+                source = std::move(*now);
+            else
+                fx::platform::DebugOutput(std::string("cannot read ") + file->name + "; the text built in stands in");
+        }
     }
     autoMaterial_ = std::clamp(autoMaterial, 0, 9);
     genericInertia_ = fx::NeedsGenericInertia(source);

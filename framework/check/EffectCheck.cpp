@@ -52,7 +52,8 @@ std::string FullPath(const std::string& name, const std::vector<std::string>& fi
     return name;
 }
 
-// The compiler's message for the program, named; empty when it compiles.
+// Compiles the program; when it does not, `message` gets the compiler's
+// lines with the author's file and line.
 bool Compiles(const std::string& validator, const std::string& workDir, const Program& program, std::string& message)
 {
     const std::string source = workDir + "/" + program.kind + ".frag";
