@@ -10,8 +10,10 @@
 #   NAME: letters and digits, starting with a letter, at most 12 characters
 #   (the host shows "Vyr NAME", and a host shows at most 16). "Glow" makes
 #   examples/glow/ with the class TESK_Glow, glow.glsl and the plug-in VyrGlow.
-# A NAME that is taken or not a valid identifier is refused (exit 1) and
-# nothing is written; the folder appears whole or not at all.
+# A NAME that is taken, not a valid identifier, or whose lower-case form is a
+# C++ keyword or a macro of the system headers on Linux or Windows (environ,
+# near, errno...) is refused (exit 1) and nothing is written; the folder
+# appears whole or not at all.
 set -euo pipefail
 
 say() { printf 'new-effect: %s\n' "$*"; }
@@ -45,6 +47,23 @@ reservedWords=(
   true try typedef typeid typename union unsigned using virtual void volatile while xor
   assert errno stdin stdout stderr
 )
+# Object-like macros of the system headers a plug-in sees, on Linux and in
+# mingw-w64's Windows headers, in case the compilers below are not at hand.
+knownMacros=(
+  environ errno stdin stdout stderr near far interface small hyper pascal cdecl far16 timezone daylight tzname
+  linux unix i386 major minor min max
+)
+
+# What the system headers make of WORD, as COMPILER's preprocessor sees it
+# after INCLUDES; nothing when that compiler or its headers are missing.
+preprocessed() {
+  local compiler="$1" includes="$2" word="$3"
+  command -v "$compiler" >/dev/null 2>&1 || return 0
+  { printf '#include <%s>\n' $includes; printf 'fxNameProbe %s\n' "$word"; } |
+    "$compiler" -std=c++17 -E -P -x c++ - 2>/dev/null | tail -n1 || true
+}
+linuxHeaders="cstdlib cstdio cerrno ctime cmath string vector memory GL/glew.h EGL/egl.h"
+windowsHeaders="cstdlib cstdio cerrno ctime cmath string vector memory windows.h"
 
 if [[ ! "$1" =~ ^[A-Za-z][A-Za-z0-9]*$ ]]; then
   refuse "'$1' is not a valid effect name: use letters and digits only, starting with a letter"
@@ -54,6 +73,16 @@ if ((${#1} > 12)); then
 fi
 for word in "${reservedWords[@]}"; do
   [[ "$folder" != "$word" ]] || refuse "'$1' is not a valid effect name: '$folder' is a reserved word in C++"
+done
+for word in "${knownMacros[@]}"; do
+  [[ "$folder" != "$word" ]] || refuse "'$1' is not a valid effect name: '$folder' is a macro of the system headers on Windows or Linux"
+done
+for platform in Linux:g++:linuxHeaders Windows:x86_64-w64-mingw32-g++:windowsHeaders; do
+  IFS=: read -r system compiler headers <<<"$platform"
+  became="$(preprocessed "$compiler" "${!headers}" "$folder")"
+  if [[ -n "$became" && "$became" != "fxNameProbe $folder" ]]; then
+    refuse "'$1' is not a valid effect name: '$folder' is a macro of the system headers on $system (it becomes '${became#fxNameProbe }')"
+  fi
 done
 
 # grep over the files the build reads (not the texts that merely mention a
@@ -113,7 +142,10 @@ trap - EXIT
 say "made examples/$folder/: the class $class, $folder.glsl, the plug-in $target (\"$pluginName\", ID $id)"
 cat <<EOF
 Build it and try it:
-  cmake --preset linux && cmake --build build/linux --target $target fxhost
+  cmake --preset linux && cmake --build --preset linux --parallel "\$(nproc)" --target $target fxhost
   build/linux/tools/fxhost/fxhost info build/linux/examples/$folder/$target.so
   build/linux/tools/fxhost/fxhost render build/linux/examples/$folder/$target.so --set Tint=1 --out out/$folder
+A frame on every save of $folder.glsl (the development build reads the file itself):
+  cmake --build --preset linux --parallel "\$(nproc)" --target $target-dev
+  build/linux/tools/fxhost/fxhost watch build/linux/examples/$folder/$target-dev.so --set Tint=1 --out out/$folder.png
 EOF

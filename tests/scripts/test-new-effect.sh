@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/new-effect.sh as an author runs it, in a scratch copy of the tree
 # (build/new-effect-test/tree), never in this one:
-#  - names that are not identifiers, too long, reserved or taken are refused
+#  - names that are not identifiers, too long, reserved, macros of the
+#    system headers (Linux or Windows) or taken are refused
 #    with a message, and the tree stays as it was;
 #  - "Glow" makes examples/glow/ with an ID no other plug-in uses; the copy
 #    configures and builds the new plug-in and the example tests, which pick
@@ -9,8 +10,13 @@
 #    fifty instances coming and going, the GL state it hands back);
 #  - fxhost loads it (its ID and name), renders it, Tint changes the picture
 #    and at 0 the input comes back unchanged;
-#  - a second "Glow" is refused and leaves the tree unchanged.
-# Only the new plug-in, the example tests and what they need are built.
+#  - a second "Glow" is refused and leaves the tree unchanged;
+#  - VyrGlow alone cross-builds for Windows into a DLL fit for a host;
+#  - a syntax error and an unknown name in glow.glsl, a parameter name that
+#    is no GLSL identifier and one the framework has already each stop the
+#    build of VyrGlow, naming glow.glsl and the line, or the parameter.
+# Only the new plug-in, the example tests and what they need are built
+# (GLEW's source for Windows from third_party/glew, or FX_GLEW_SOURCE_DIR).
 #
 # Usage: tests/scripts/test-new-effect.sh [LINUX_BUILD]
 #        (default build/linux, whose fxhost drives the new plug-in)
@@ -66,6 +72,12 @@ expectRefusal my-glow 1 "not a valid effect name"
 expectRefusal Glow_2 1 "not a valid effect name"
 expectRefusal ThirteenChars 1 "too long"
 expectRefusal Int 1 "reserved word"
+expectRefusal Environ 1 "'environ' is a macro of the system headers" # glsl::environ broke the Windows build
+expectRefusal Near 1 "'near' is a macro of the system headers"
+if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  # On no list: only the Windows headers' preprocessor knows it.
+  expectRefusal Edt1 1 "'edt1' is a macro of the system headers on Windows (it becomes '0x0480')"
+fi
 expectRefusal echo 1 "taken: examples/echo already exists"
 expectRefusal Vexlorimar 1 "taken"  # the main effect: vexlorimar.glsl, VyrVexlorimar
 expectRefusal Bench 1 "BenchShaders.h" # the host tool's GLSL header
@@ -135,6 +147,55 @@ if render --set Tint=0 --out "$work/tint0" && render --set Tint=1 --out "$work/t
 else
   fail "fxhost render fails with VyrGlow"
 fi
+
+# The new folder's names must also hold in the Windows headers (where
+# 'environ' was a macro): the copy cross-builds VyrGlow, and only it.
+say "cross-build VyrGlow for Windows"
+windowsStart=$SECONDS
+(
+  cd "$tree"
+  cmake --preset windows -DFX_GLEW_SOURCE_DIR="${FX_GLEW_SOURCE_DIR:-$repoRoot/third_party/glew}" \
+    >"$work/windows-configure.log"
+  cmake --build --preset windows --parallel "$buildJobs" --target VyrGlow >"$work/windows-build.log"
+) || {
+  tail -n 40 "$work/windows-configure.log" "$work/windows-build.log" 2>/dev/null
+  fail "the copy with examples/glow does not cross-build for Windows (logs in $work)"
+}
+if [[ -f "$tree/build/windows/examples/glow/VyrGlow.dll" ]]; then
+  say "cross-built in $((SECONDS - windowsStart)) s"
+  bash "$repoRoot/scripts/check-dll.sh" "$tree/build/windows/examples/glow/VyrGlow.dll" | sed 's/^/  /' ||
+    fail "VyrGlow.dll is no plug-in a Windows host can load"
+fi
+
+# expectBuildFailure FILE SED TEXT: with SED applied to FILE of examples/glow,
+# building VyrGlow fails, and the message says TEXT; FILE is put back.
+expectBuildFailure() {
+  local file="$tree/examples/glow/$1" status=0
+  cp "$file" "$work/kept"
+  sed -i "$2" "$file"
+  if cmp -s "$file" "$work/kept"; then
+    fail "'$2' changed nothing in $1"
+  else
+    (cd "$tree" && cmake --build --preset linux --parallel "$buildJobs" --target VyrGlow) >"$work/mistake.log" 2>&1 ||
+      status=$?
+    grep -E 'error|does not compile|cannot be' "$work/mistake.log" | sed 's/^/  /'
+    if ((status == 0)); then
+      fail "the build takes '$2' in $1"
+    elif ! grep -qF -- "$3" "$work/mistake.log"; then
+      fail "the failed build for '$2' in $1 does not say '$3'"
+    fi
+  fi
+  mv "$work/kept" "$file"
+}
+
+say "an author's mistakes stop the build at their file and line, or their parameter"
+expectBuildFailure glow.glsl '10s/srcPM( uv );/srcPM( uv )/' "examples/glow/glow.glsl:11: error: "
+expectBuildFailure glow.glsl '12s/luma(/lumen(/' "examples/glow/glow.glsl:12: error: 'lumen' : no matching"
+expectBuildFailure TESK_Glow.cpp 's/"Tint", 0.6f/"Tint Amount", 0.6f/' \
+  "parameter 'Tint Amount' (#0): not a GLSL identifier"
+expectBuildFailure TESK_Glow.cpp 's/"Tint", 0.6f/"Inertia", 0.6f/' \
+  "parameter 'Inertia' (#10): another parameter has this name"
+[[ "$(treeState)" == "$afterFirst" ]] || fail "the mistakes were not all put back"
 
 say "$((SECONDS - start)) s in all"
 if ((failures)); then
