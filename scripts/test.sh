@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
-# and builds and drives it, cross-builds and checks the Windows DLL, packs
+# and builds and drives it (and cross-builds it alone for Windows),
+# cross-builds and checks the Windows DLL, packs
 # and checks the release archives (scripts/package.sh), then builds a second
 # Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
@@ -26,7 +27,7 @@ for so in build/linux/examples/*/Vyr*.so; do
   step "check example plug-in exports ($(basename "$so"))" bash scripts/check-so.sh "$so"
 done
 step "test Linux" ctest --preset linux
-step "a new effect from scripts/new-effect.sh, built and driven (build/new-effect-test)" \
+step "a new effect from scripts/new-effect.sh, built and driven, cross-built for Windows (build/new-effect-test)" \
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
