@@ -186,7 +186,10 @@ function(fx_check_effect_glsl target identityDir glslFiles)
   add_custom_command(
     OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl"
-    COMMAND ${checker} "${FX_GLSLANG_VALIDATOR}" "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl" ${glslFiles}
+    # Build glue, not a test: in a sanitizer build the tests look for leaks;
+    # this only says whether the effect compiles.
+    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${checker}> "${FX_GLSLANG_VALIDATOR}" "${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl" ${glslFiles}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${checker} ${glslFiles}
     COMMENT "Checking ${target}'s parameters and GLSL"

@@ -2,8 +2,8 @@
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
 # and builds and drives it (and cross-builds it alone for Windows),
-# cross-builds and checks the Windows DLL, packs
-# and checks the release archives (scripts/package.sh), then builds a second
+# cross-builds and checks the Windows DLL, packs and checks the release
+# archives (scripts/package.sh), then builds a second
 # Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
