@@ -74,6 +74,7 @@ struct Watch {
     const LoadedPlugin& loaded;
     const WatchClip& clip;
     std::unique_ptr<RenderSession> session; // the last instance that worked
+    int settingsRefused = kExitOk;          // the exit code when --set cannot be made
 };
 
 // A fresh instance (the plug-in reads its files now) and its frame, written
@@ -91,9 +92,12 @@ bool RenderOnce(Watch& watch, std::string& error)
     RenderSession& session = *watch.session;
     const PluginSurvey survey = SurveyPlugin(watch.loaded.Plugin(), watch.loaded.Info(), session.Instance());
     std::vector<ParameterSetting> settings;
-    if (ResolveAssignments(watch.verb, survey, watch.options.assignments, settings) != kExitOk ||
-        SendSettings(watch.verb, watch.loaded.Plugin(), session.Instance(), settings, true) != kExitOk) {
-        error = "the settings cannot be made";
+    // Both say what was wrong themselves; a save cannot mend the command line.
+    int result = ResolveAssignments(watch.verb, survey, watch.options.assignments, settings);
+    if (result == kExitOk)
+        result = SendSettings(watch.verb, watch.loaded.Plugin(), session.Instance(), settings, true);
+    if (result != kExitOk) {
+        watch.settingsRefused = result;
         return false;
     }
     imageio::RgbaImage picture{ watch.options.size.width, watch.options.size.height, {} };
@@ -168,11 +172,13 @@ int RunWatch(const std::vector<std::string>& arguments)
         std::cerr << "fxhost watch: " << FileList(files) << " -> " << options.outFile << " (" << SizeText(options.size)
                   << " at " << options.seconds << " s after " << options.warmupFrames
                   << " warm-up frames); Ctrl+C ends\n";
-    Watch watch{ verb, options, *loaded, clip, nullptr };
+    Watch watch{ verb, options, *loaded, clip, nullptr, kExitOk };
     bool lastWorked = false;
     for (int rendered = 1;; ++rendered) {
         const Clock::time_point start = Clock::now();
         lastWorked = RenderOnce(watch, error);
+        if (watch.settingsRefused != kExitOk)
+            return watch.settingsRefused;
         if (lastWorked && !options.quiet)
             std::cout << "fxhost watch: wrote " << options.outFile << " in " << MillisecondsSince(start) << std::endl;
         if (!lastWorked)
