@@ -9,6 +9,10 @@
 # into the DLL's version resource, with the project's version and company.
 # A plug-in under examples/ is an example: the example tests drive it and the
 # release puts it beside the others in a folder of its own.
+#
+# A plug-in whose libraries embed GLSL (fx_embed_glsl) is an effect: on a
+# native build its effect is checked before it links (fx_check_effect_glsl),
+# and it has a development build, <target>-dev, that reads those files.
 set(FX_PLUGIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/../plugin/exports.map")
 set(FX_PLUGIN_VERSION_RC "${CMAKE_CURRENT_LIST_DIR}/PluginVersion.rc.in")
 set(FX_PLUGIN_IDENTITY_H "${CMAKE_CURRENT_LIST_DIR}/PluginIdentity.h.in")
@@ -69,7 +73,7 @@ function(fx_add_plugin target)
   configure_file("${FX_PLUGIN_IDENTITY_H}" "${identityDir}/PluginIdentity.h" @ONLY)
 
   fx_effect_files(${target} "${identityDir}" effectFiles effectFilesDev effectGlsl ${arg_LINK})
-  fx_plugin_library(${target} ${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
+  fx_plugin_library(${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
     ${arg_SOURCES} ${effectFiles} LINK ${arg_LINK})
   add_dependencies(fx_plugins ${target})
   # For a test that compiles the registration into a program of its own.
@@ -79,25 +83,26 @@ function(fx_add_plugin target)
   if(effectGlsl AND NOT CMAKE_CROSSCOMPILING)
     fx_check_effect_glsl(${target} "${identityDir}" "${effectGlsl}" ${arg_SOURCES} ${effectFiles} LINK ${arg_LINK})
     # The development build: the same plug-in, reading its effect's GLSL from
-    # the source file at every instantiation, for `fxhost watch`. Built only
-    # when asked for; never packed.
-    # Its description names the files, for `fxhost watch` to find them.
+    # the source files at every instantiation, for `fxhost watch`, which
+    # finds the files in its description. Built only when asked for; never
+    # packed.
     string(JOIN " | " devFiles ${effectGlsl})
     if(NOT devFiles MATCHES "[\"\\]")
       set(devIdentityDir "${CMAKE_CURRENT_BINARY_DIR}/${target}-dev_identity")
       set(FX_DESCRIPTION "${FX_DEVELOPMENT_BUILD_PREFIX}${devFiles}")
       configure_file("${FX_PLUGIN_IDENTITY_H}" "${devIdentityDir}/PluginIdentity.h" @ONLY)
-      fx_plugin_library(${target}-dev ${target} "${devIdentityDir}" "${FX_DESCRIPTION}" "${arg_NAME}"
+      fx_plugin_library(${target}-dev "${devIdentityDir}" "${FX_DESCRIPTION}" "${arg_NAME}"
         ${arg_SOURCES} ${effectFilesDev} "${PROJECT_SOURCE_DIR}/framework/EffectFileReader.cpp" LINK ${arg_LINK})
       set_target_properties(${target}-dev PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
   endif()
 endfunction()
 
-# fx_plugin_library(<library> <plug-in target> <identity dir> <description>
-#                   <name> <sources>... LINK <libraries>...)
-function(fx_plugin_library library target identityDir description name)
-  cmake_parse_arguments(PARSE_ARGV 5 arg "" "" "LINK")
+# fx_plugin_library(<library> <identity dir> <description> <name>
+#                   <sources>... LINK <libraries>...): a plug-in library with
+# the identity of <identity dir>/PluginIdentity.h.
+function(fx_plugin_library library identityDir description name)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "LINK")
   add_library(${library} SHARED ${arg_UNPARSED_ARGUMENTS} $<TARGET_OBJECTS:fx_ffgl_exports>)
   set_target_properties(${library} PROPERTIES PREFIX "")
   target_link_libraries(${library} PRIVATE ${arg_LINK} fx_warnings)
