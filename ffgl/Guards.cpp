@@ -2,17 +2,57 @@
 
 namespace ffglex {
 
-ScopedFBOBinding::ScopedFBOBinding(GLuint framebuffer, GLenum target)
+namespace {
+
+// Binds `framebuffer` for `target` unless the frame's record shows it bound
+// there already, and notes it in the record.
+void BindFramebuffer(BoundState* record, GLenum target, GLuint framebuffer)
 {
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw_);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead_);
-    glBindFramebuffer(target, framebuffer);
+    if (!record) {
+        glBindFramebuffer(target, framebuffer);
+        return;
+    }
+    const bool draw = target != GL_READ_FRAMEBUFFER;
+    const bool read = target != GL_DRAW_FRAMEBUFFER;
+    if ((!draw || record->drawFramebuffer == framebuffer) && (!read || record->readFramebuffer == framebuffer))
+        return;
+    // One call for both where both change to the same framebuffer.
+    if (draw && read && record->drawFramebuffer != framebuffer && record->readFramebuffer != framebuffer)
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    else if (draw && record->drawFramebuffer != framebuffer)
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    else
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (draw)
+        record->drawFramebuffer = framebuffer;
+    if (read)
+        record->readFramebuffer = framebuffer;
+}
+
+} // namespace
+
+ScopedFBOBinding::ScopedFBOBinding(GLuint framebuffer, GLenum target) : record_(FrameBindings())
+{
+    if (record_) {
+        previousDraw_ = static_cast<GLint>(record_->drawFramebuffer);
+        previousRead_ = static_cast<GLint>(record_->readFramebuffer);
+    } else {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead_);
+    }
+    BindFramebuffer(record_, target, framebuffer);
 }
 
 ScopedFBOBinding::~ScopedFBOBinding()
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead_));
+    const GLuint draw = static_cast<GLuint>(previousDraw_);
+    const GLuint read = static_cast<GLuint>(previousRead_);
+    if (draw == read) {
+        BindFramebuffer(record_, GL_FRAMEBUFFER, draw);
+    } else {
+        BindFramebuffer(record_, GL_DRAW_FRAMEBUFFER, draw);
+        BindFramebuffer(record_, GL_READ_FRAMEBUFFER, read);
+    }
 }
 
 ScopedShaderBinding::ScopedShaderBinding(GLuint program)
@@ -67,15 +107,14 @@ ScopedBufferBinding::~ScopedBufferBinding()
     glBindBuffer(target_, 0);
 }
 
-ScopedViewport::ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+ScopedViewport::ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height) : previous_(CurrentViewportRect())
 {
-    glGetIntegerv(GL_VIEWPORT, previous_);
-    glViewport(x, y, width, height);
+    SetViewportRect({ x, y, width, height });
 }
 
 ScopedViewport::~ScopedViewport()
 {
-    glViewport(previous_[0], previous_[1], previous_[2], previous_[3]);
+    SetViewportRect(previous_);
 }
 
 ScopedBlendState::ScopedBlendState(GLuint buffers) : buffers_(buffers < kMaxBuffers ? buffers : kMaxBuffers)

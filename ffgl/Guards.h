@@ -3,11 +3,15 @@
 // for the host.
 #pragma once
 
+#include "ffgl/FrameBindings.h"
+
 #include <GL/glew.h>
 
 namespace ffglex {
 
-// Binds a framebuffer; restores the draw and read bindings it found.
+// Binds a framebuffer; restores the draw and read bindings it found. Within
+// a frame it finds them in the frame's record, and makes no call for a
+// binding the record shows in place.
 class ScopedFBOBinding {
 public:
     explicit ScopedFBOBinding(GLuint framebuffer, GLenum target = GL_FRAMEBUFFER);
@@ -16,6 +20,7 @@ public:
     ScopedFBOBinding& operator=(const ScopedFBOBinding&) = delete;
 
 private:
+    BoundState* record_;
     GLint previousDraw_ = 0;
     GLint previousRead_ = 0;
 };
@@ -69,7 +74,8 @@ private:
     GLenum target_;
 };
 
-// Sets the viewport; restores the one it found.
+// Sets the viewport; restores the one it found (within a frame, the one
+// the frame's record holds).
 class ScopedViewport {
 public:
     ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height);
@@ -78,7 +84,7 @@ public:
     ScopedViewport& operator=(const ScopedViewport&) = delete;
 
 private:
-    GLint previous_[4] = {};
+    ViewportRect previous_;
 };
 
 // Blending of the first `buffers` draw buffers (at most 4): on or off, and

@@ -1,0 +1,55 @@
+#include "ffgl/FrameBindings.h"
+
+namespace ffglex {
+namespace {
+
+// One record per thread: a GL context is current on one thread at a time.
+thread_local BoundState* frameRecord = nullptr;
+
+ViewportRect QueriedViewport()
+{
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return { v[0], v[1], v[2], v[3] };
+}
+
+} // namespace
+
+BoundState* FrameBindings()
+{
+    return frameRecord;
+}
+
+ScopedFrameBindings::ScopedFrameBindings(GLuint hostFramebuffer)
+{
+    if (frameRecord)
+        return;
+    state_.drawFramebuffer = hostFramebuffer;
+    state_.readFramebuffer = hostFramebuffer;
+    state_.viewport = QueriedViewport();
+    frameRecord = &state_;
+    owner_ = true;
+}
+
+ScopedFrameBindings::~ScopedFrameBindings()
+{
+    if (owner_)
+        frameRecord = nullptr;
+}
+
+ViewportRect CurrentViewportRect()
+{
+    return frameRecord ? frameRecord->viewport : QueriedViewport();
+}
+
+void SetViewportRect(const ViewportRect& viewport)
+{
+    if (frameRecord) {
+        if (frameRecord->viewport == viewport)
+            return;
+        frameRecord->viewport = viewport;
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+} // namespace ffglex

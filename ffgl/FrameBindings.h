@@ -1,0 +1,53 @@
+// What is bound while a frame is drawn: the draw and read framebuffers and
+// the viewport, kept up to date by the guards that change them. A frame
+// starts from what the host hands over (its framebuffer, bound for drawing
+// and reading, and its viewport, read once), so that within the frame no
+// guard has to ask GL what it is about to replace: a query can make a
+// threaded driver wait for its worker thread. Outside a frame there is no
+// record and the guards ask.
+#pragma once
+
+#include <GL/glew.h>
+
+namespace ffglex {
+
+struct ViewportRect {
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+
+    bool operator==(const ViewportRect& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+    bool operator!=(const ViewportRect& other) const { return !(*this == other); }
+};
+
+struct BoundState {
+    GLuint drawFramebuffer = 0;
+    GLuint readFramebuffer = 0;
+    ViewportRect viewport;
+};
+
+// The record of the frame in progress on this thread, or null outside one.
+BoundState* FrameBindings();
+
+// Opens the record for one frame and closes it on leaving; frames do not
+// nest (an inner one keeps the outer record).
+class ScopedFrameBindings {
+public:
+    explicit ScopedFrameBindings(GLuint hostFramebuffer);
+    ~ScopedFrameBindings();
+    ScopedFrameBindings(const ScopedFrameBindings&) = delete;
+    ScopedFrameBindings& operator=(const ScopedFrameBindings&) = delete;
+
+private:
+    BoundState state_;
+    bool owner_ = false;
+};
+
+// The viewport in force: the record's within a frame, else GL's.
+ViewportRect CurrentViewportRect();
+// Sets the viewport and notes it in the record.
+void SetViewportRect(const ViewportRect& viewport);
+
+} // namespace ffglex
