@@ -23,9 +23,14 @@ struct ViewportRect {
 };
 
 struct BoundState {
+    static constexpr GLint kUnknownUnit = -1;
+
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
     ViewportRect viewport;
+    // The active texture unit, from the first time the frame sets it: the
+    // host may hand over any.
+    GLint activeTextureUnit = kUnknownUnit;
 };
 
 // The record of the frame in progress on this thread, or null outside one.

@@ -65,14 +65,25 @@ ScopedShaderBinding::~ScopedShaderBinding()
     glUseProgram(0);
 }
 
-ScopedSamplerActivation::ScopedSamplerActivation(GLuint unit)
+namespace {
+
+void ActivateUnit(GLuint unit)
 {
     glActiveTexture(GL_TEXTURE0 + unit);
+    if (BoundState* record = FrameBindings())
+        record->activeTextureUnit = static_cast<GLint>(unit);
+}
+
+} // namespace
+
+ScopedSamplerActivation::ScopedSamplerActivation(GLuint unit)
+{
+    ActivateUnit(unit);
 }
 
 ScopedSamplerActivation::~ScopedSamplerActivation()
 {
-    glActiveTexture(GL_TEXTURE0);
+    ActivateUnit(0);
 }
 
 ScopedTextureBinding::ScopedTextureBinding(GLenum target, GLuint texture)
