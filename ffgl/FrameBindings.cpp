@@ -33,8 +33,13 @@ ScopedFrameBindings::ScopedFrameBindings(GLuint hostFramebuffer)
 
 ScopedFrameBindings::~ScopedFrameBindings()
 {
-    if (owner_)
-        frameRecord = nullptr;
+    if (!owner_)
+        return;
+    if (state_.program != 0 && state_.program != BoundState::kUnknownObject)
+        glUseProgram(0);
+    if (state_.vertexArray != 0 && state_.vertexArray != BoundState::kUnknownObject)
+        glBindVertexArray(0);
+    frameRecord = nullptr;
 }
 
 ViewportRect CurrentViewportRect()

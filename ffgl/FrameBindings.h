@@ -9,6 +9,8 @@
 
 #include <GL/glew.h>
 
+#include <array>
+
 namespace ffglex {
 
 struct ViewportRect {
@@ -24,6 +26,9 @@ struct ViewportRect {
 
 struct BoundState {
     static constexpr GLint kUnknownUnit = -1;
+    static constexpr GLuint kUnknownObject = ~0u;
+    // The texture units whose 2D bindings are recorded.
+    static constexpr GLuint kRecordedUnits = 16;
 
     GLuint drawFramebuffer = 0;
     GLuint readFramebuffer = 0;
@@ -31,13 +36,23 @@ struct BoundState {
     // The active texture unit, from the first time the frame sets it: the
     // host may hand over any.
     GLint activeTextureUnit = kUnknownUnit;
+    // The current program and vertex array. Their guards leave them bound
+    // for the next pass to replace, and the frame ends with neither bound,
+    // as each guard would leave it.
+    GLuint program = kUnknownObject;
+    GLuint vertexArray = kUnknownObject;
+    // The 2D texture of each unit as the texture inputs bound it.
+    std::array<GLuint, kRecordedUnits> unitTextures;
+
+    BoundState() { unitTextures.fill(kUnknownObject); }
 };
 
 // The record of the frame in progress on this thread, or null outside one.
 BoundState* FrameBindings();
 
-// Opens the record for one frame and closes it on leaving; frames do not
-// nest (an inner one keeps the outer record).
+// Opens the record for one frame and closes it on leaving, leaving no
+// program or vertex array bound; frames do not nest (an inner one keeps the
+// outer record).
 class ScopedFrameBindings {
 public:
     explicit ScopedFrameBindings(GLuint hostFramebuffer);

@@ -1,5 +1,7 @@
 #include "ffgl/Guards.h"
 
+#include <cstddef>
+
 namespace ffglex {
 
 namespace {
@@ -55,14 +57,44 @@ ScopedFBOBinding::~ScopedFBOBinding()
     }
 }
 
+namespace {
+
+// Binds `object` with `bind` unless the record shows it bound.
+template <typename Bind>
+void BindRecorded(GLuint* recorded, GLuint object, Bind&& bind)
+{
+    if (recorded && *recorded == object)
+        return;
+    bind(object);
+    if (recorded)
+        *recorded = object;
+}
+
+GLuint* RecordedProgram()
+{
+    BoundState* record = FrameBindings();
+    return record ? &record->program : nullptr;
+}
+
+GLuint* RecordedVertexArray()
+{
+    BoundState* record = FrameBindings();
+    return record ? &record->vertexArray : nullptr;
+}
+
+} // namespace
+
 ScopedShaderBinding::ScopedShaderBinding(GLuint program)
 {
-    glUseProgram(program);
+    BindRecorded(RecordedProgram(), program, [](GLuint p) { glUseProgram(p); });
 }
 
 ScopedShaderBinding::~ScopedShaderBinding()
 {
-    glUseProgram(0);
+    // Within a frame the next pass makes its own program current, and the
+    // frame's end leaves none.
+    if (!FrameBindings())
+        glUseProgram(0);
 }
 
 namespace {
@@ -86,25 +118,47 @@ ScopedSamplerActivation::~ScopedSamplerActivation()
     ActivateUnit(0);
 }
 
+namespace {
+
+// Notes a 2D binding on the active unit in the frame's record; where the
+// active unit is not known, every unit's binding becomes unknown.
+void NoteTexture(GLenum target, GLuint texture)
+{
+    BoundState* record = FrameBindings();
+    if (!record || target != GL_TEXTURE_2D)
+        return;
+    const GLint unit = record->activeTextureUnit;
+    if (unit >= 0 && static_cast<GLuint>(unit) < BoundState::kRecordedUnits)
+        record->unitTextures[static_cast<std::size_t>(unit)] = texture;
+    else if (unit == BoundState::kUnknownUnit)
+        record->unitTextures.fill(BoundState::kUnknownObject);
+}
+
+} // namespace
+
 ScopedTextureBinding::ScopedTextureBinding(GLenum target, GLuint texture)
     : target_(target)
 {
     glBindTexture(target_, texture);
+    NoteTexture(target_, texture);
 }
 
 ScopedTextureBinding::~ScopedTextureBinding()
 {
     glBindTexture(target_, 0);
+    NoteTexture(target_, 0);
 }
 
 ScopedVAOBinding::ScopedVAOBinding(GLuint vertexArray)
 {
-    glBindVertexArray(vertexArray);
+    BindRecorded(RecordedVertexArray(), vertexArray, [](GLuint v) { glBindVertexArray(v); });
 }
 
 ScopedVAOBinding::~ScopedVAOBinding()
 {
-    glBindVertexArray(0);
+    // As for programs: left for the next draw, none bound at the frame's end.
+    if (!FrameBindings())
+        glBindVertexArray(0);
 }
 
 ScopedBufferBinding::ScopedBufferBinding(GLenum target, GLuint buffer)

@@ -25,7 +25,8 @@ private:
     GLint previousRead_ = 0;
 };
 
-// Makes a program current; leaves no program current afterwards.
+// Makes a program current; leaves no program current afterwards (within a
+// frame, at the frame's end: the frame's passes each make their own current).
 class ScopedShaderBinding {
 public:
     explicit ScopedShaderBinding(GLuint program);
@@ -55,6 +56,8 @@ private:
     GLenum target_;
 };
 
+// Binds a vertex array; none is bound afterwards (within a frame, at the
+// frame's end).
 class ScopedVAOBinding {
 public:
     explicit ScopedVAOBinding(GLuint vertexArray);

@@ -113,8 +113,8 @@ TEST_P(GlCallBudget, SteadyFrames)
 
 // Material: 3 Solid.
 INSTANTIATE_TEST_SUITE_P(Frames, GlCallBudget,
-    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 206, 9 },
-        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 610, 45 }),
+    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 200, 9 },
+        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 450, 45 }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
