@@ -42,6 +42,12 @@ ScopedFrameBindings::~ScopedFrameBindings()
     frameRecord = nullptr;
 }
 
+void NoteBlending(GLuint buffer, bool enabled)
+{
+    if (frameRecord && buffer < BoundState::kRecordedBlendBuffers)
+        frameRecord->blending[buffer].enabled = enabled ? GL_TRUE : GL_FALSE;
+}
+
 ViewportRect CurrentViewportRect()
 {
     return frameRecord ? frameRecord->viewport : QueriedViewport();

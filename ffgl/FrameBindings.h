@@ -41,6 +41,18 @@ struct BoundState {
     // as each guard would leave it.
     GLuint program = kUnknownObject;
     GLuint vertexArray = kUnknownObject;
+    // Blending of the first draw buffers, from the first time a blend guard
+    // read it; the guards put back what they read, and whoever switches
+    // blending on or off within the frame notes it (NoteBlending).
+    struct Blending {
+        bool known = false;
+        GLboolean enabled = GL_FALSE;
+        GLint sourceRgb = GL_ONE, destinationRgb = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
+        GLint equationRgb = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
+    };
+    static constexpr GLuint kRecordedBlendBuffers = 4;
+    std::array<Blending, kRecordedBlendBuffers> blending{};
+
     // The 2D texture of each unit as the texture inputs bound it.
     std::array<GLuint, kRecordedUnits> unitTextures;
 
@@ -64,6 +76,10 @@ private:
     BoundState state_;
     bool owner_ = false;
 };
+
+// Notes in the frame's record that blending of draw buffer `buffer` was
+// switched on or off.
+void NoteBlending(GLuint buffer, bool enabled);
 
 // The viewport in force: the record's within a frame, else GL's.
 ViewportRect CurrentViewportRect();

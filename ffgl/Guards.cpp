@@ -184,8 +184,13 @@ ScopedViewport::~ScopedViewport()
 
 ScopedBlendState::ScopedBlendState(GLuint buffers) : buffers_(buffers < kMaxBuffers ? buffers : kMaxBuffers)
 {
+    BoundState* record = FrameBindings();
     for (GLuint i = 0; i < buffers_; ++i) {
         Buffer& b = previous_[i];
+        if (record && record->blending[i].known) {
+            b = record->blending[i];
+            continue;
+        }
         b.enabled = glIsEnabledi(GL_BLEND, i);
         glGetIntegeri_v(GL_BLEND_SRC_RGB, i, &b.sourceRgb);
         glGetIntegeri_v(GL_BLEND_DST_RGB, i, &b.destinationRgb);
@@ -193,6 +198,9 @@ ScopedBlendState::ScopedBlendState(GLuint buffers) : buffers_(buffers < kMaxBuff
         glGetIntegeri_v(GL_BLEND_DST_ALPHA, i, &b.destinationAlpha);
         glGetIntegeri_v(GL_BLEND_EQUATION_RGB, i, &b.equationRgb);
         glGetIntegeri_v(GL_BLEND_EQUATION_ALPHA, i, &b.equationAlpha);
+        b.known = true;
+        if (record)
+            record->blending[i] = b;
     }
 }
 

@@ -92,6 +92,7 @@ private:
 
 // Blending of the first `buffers` draw buffers (at most 4): on or off, and
 // the functions and equations of each, taken as they were and put back.
+// Within a frame each buffer's is read once, by the first such guard.
 class ScopedBlendState {
 public:
     static constexpr GLuint kMaxBuffers = 4;
@@ -102,11 +103,7 @@ public:
     ScopedBlendState& operator=(const ScopedBlendState&) = delete;
 
 private:
-    struct Buffer {
-        GLboolean enabled = GL_FALSE;
-        GLint sourceRgb = GL_ONE, destinationRgb = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
-        GLint equationRgb = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
-    };
+    using Buffer = BoundState::Blending;
     Buffer previous_[kMaxBuffers];
     GLuint buffers_ = 0;
 };

@@ -27,6 +27,10 @@ struct Budget {
     std::map<std::string, float> parameters;
     int calls;
     int stateQueries;
+    // Whether every query comes before the frame's first draw. A debris
+    // frame also reads the blend functions its layer passes change, and what
+    // the host's framebuffer is before it blits into it.
+    bool queriesAtTheStart;
 };
 
 void PrintTo(const Budget& budget, std::ostream* out)
@@ -47,7 +51,8 @@ bool StartsWith(const std::string& name, const char* prefix)
 
 bool Draws(const std::string& name)
 {
-    return StartsWith(name, "glDraw") || StartsWith(name, "glClear") || StartsWith(name, "glBlit");
+    return StartsWith(name, "glDraw") || (StartsWith(name, "glClear") && name != "glClearColor") ||
+        StartsWith(name, "glBlit");
 }
 
 Kinds Classify(const GlCallCount& count)
@@ -61,7 +66,7 @@ Kinds Classify(const GlCallCount& count)
         kinds.bindTexture += name == "glBindTexture" ? 1 : 0;
         kinds.bindFramebuffer += name == "glBindFramebuffer" ? 1 : 0;
         kinds.uniforms += StartsWith(name, "glUniform") || StartsWith(name, "glProgramUniform") ? 1 : 0;
-        kinds.draws += Draws(name) && !StartsWith(name, "glClearColor") ? 1 : 0;
+        kinds.draws += Draws(name) ? 1 : 0;
     }
     return kinds;
 }
@@ -105,6 +110,14 @@ TEST_P(GlCallBudget, SteadyFrames)
                 std::printf("    %-40s %4d\n", name.c_str(), calls);
         }
         EXPECT_GT(kinds.draws, 0) << "frame " << frame << ": the counting sees the frame's draws";
+        if (budget.queriesAtTheStart) {
+            bool drawn = false;
+            for (const GlCall& call : count.Calls()) {
+                drawn = drawn || Draws(call.name);
+                EXPECT_FALSE(drawn && IsStateQuery(call.name))
+                    << "frame " << frame << ": " << call.name << " after a draw, call " << call.index;
+            }
+        }
         EXPECT_LE(kinds.calls, budget.calls) << "frame " << frame;
         EXPECT_LE(kinds.stateQueries, budget.stateQueries) << "frame " << frame;
     }
@@ -113,8 +126,8 @@ TEST_P(GlCallBudget, SteadyFrames)
 
 // Material: 3 Solid.
 INSTANTIATE_TEST_SUITE_P(Frames, GlCallBudget,
-    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 200, 9 },
-        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 450, 45 }),
+    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 200, 5, true },
+        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 450, 37, false }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
