@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
-# and builds and drives it, cross-builds and checks the Windows DLL, packs
-# and checks the release archives (scripts/package.sh), then builds a second
-# Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
+# and builds and drives it, cross-builds and checks the Windows DLL, sees
+# scripts/package.sh refuse a tree with work not committed, packs and checks
+# the release archives, then builds a second Linux tree with
+# AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
 # Exits non-zero at the first failure and names the step.
@@ -30,6 +31,8 @@ step "a new effect from scripts/new-effect.sh, built and driven (build/new-effec
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
+step "a tree with work not committed is not packed (build/package-dirty-test)" \
+  bash tests/scripts/test-package-dirty.sh
 step "release archives, built and checked (dist/)" bash scripts/package.sh
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
