@@ -59,6 +59,7 @@ function(fx_add_plugin target)
   set_target_properties(${target} PROPERTIES PREFIX "" FX_PLUGIN_ID "${arg_ID}" FX_PLUGIN_NAME "${arg_NAME}")
   target_link_libraries(${target} PRIVATE ${arg_LINK} fx_warnings)
   add_dependencies(fx_plugins ${target})
+  fx_write_link_map(${target})
 
   set(identityDir "${CMAKE_CURRENT_BINARY_DIR}/${target}_identity")
   set(FX_ID "${arg_ID}")

@@ -9,8 +9,9 @@
 # CMakeLists.txt) and the archives' dates are those of the commit.
 # Each archive holds one folder of its own name: the effect's plug-in at the
 # top, the example plug-ins in examples/, the host tool in tools/, an install
-# guide (packaging/INSTALL-*.txt), the licence and the checksums of its
-# files.
+# guide (packaging/INSTALL-*.txt), the licence, THIRD_PARTY_NOTICES.txt
+# (scripts/third-party-notices.sh: the licences of the libraries the linker
+# put into what the archive ships) and the checksums of its files.
 #
 # Prepares the machine and builds what it packs first (Linux: the plug-ins
 # and fxhost; Windows: the whole preset), so it runs as it is in a fresh
@@ -65,10 +66,10 @@ copyWithoutSymbols() { strip --strip-unneeded -o "$2" "$1"; }
 
 # stagePlatform BUILD FOLDER GUIDE HOST_TOOL COPY: the folder of one archive,
 # with the plug-ins the build's plugins.tsv names, each copied by COPY SOURCE
-# DESTINATION.
+# DESTINATION, and the notices of what the linker put into them.
 stagePlatform() {
   local build="$1" folder="$2" guide="$3" hostTool="$4" copy="$5"
-  local out="$staging/$folder" kind file destination
+  local out="$staging/$folder" kind file destination shipped=()
   mkdir -p "$out/examples" "$out/tools"
   while IFS=$'\t' read -r kind file _; do
     case "$kind" in
@@ -80,10 +81,15 @@ stagePlatform() {
         ;;
     esac
     "$copy" "$file" "$destination/$(basename "$file")"
+    local below="${destination#"$out"}"
+    below="${below#/}"
+    shipped+=("${below:+$below/}$(basename "$file")=$file")
   done <"$build/plugins.tsv"
   "$copy" "$hostTool" "$out/tools/$(basename "$hostTool")"
+  shipped+=("tools/$(basename "$hostTool")=$hostTool")
   sed "s/@VERSION@/$version/g" "packaging/$guide" >"$out/INSTALL.txt"
   cp LICENSE "$out/LICENSE.txt"
+  bash scripts/third-party-notices.sh "$out/THIRD_PARTY_NOTICES.txt" "${shipped[@]}"
   local sums
   sums="$(cd "$out" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum)"
   printf '%s\n' "$sums" >"$out/SHA256SUMS.txt"

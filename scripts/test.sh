@@ -31,6 +31,8 @@ step "a new effect from scripts/new-effect.sh, built and driven (build/new-effec
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
+step "third-party notices from link maps (scripts/third-party-notices.sh)" \
+  bash tests/scripts/test-third-party-notices.sh
 step "a tree with work not committed is not packed (build/package-dirty-test)" \
   bash tests/scripts/test-package-dirty.sh
 step "release archives, built and checked (dist/)" bash scripts/package.sh
