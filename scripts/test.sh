@@ -3,7 +3,8 @@
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
 # and builds and drives it, cross-builds and checks the Windows DLL, sees
 # scripts/package.sh refuse a tree with work not committed, packs and checks
-# the release archives, then builds a second Linux tree with
+# the release archives and runs their install texts' commands as written,
+# then builds a second Linux tree with
 # AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
@@ -36,6 +37,8 @@ step "third-party notices from link maps (scripts/third-party-notices.sh)" \
 step "a tree with work not committed is not packed (build/package-dirty-test)" \
   bash tests/scripts/test-package-dirty.sh
 step "release archives, built and checked (dist/)" bash scripts/package.sh
+step "the install texts' commands, as written, in the unpacked archives (Windows: cmd under Wine)" \
+  bash scripts/check-install-commands.sh dist
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
 # stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind
