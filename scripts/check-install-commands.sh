@@ -61,7 +61,10 @@ if ((${#windowsCommands[@]})); then
   wineSessionStart
   for command in "${windowsCommands[@]}"; do
     say "windows> $command"
-    if ! (cd "$windowsFolder" && wineRun 600 cmd /c "$command" >"$work/out" 2>&1); then
+    # A batch file hands cmd the line exactly as written; as an argument of
+    # wine its quotes would come out escaped.
+    printf '@echo off\r\n%s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$work/command.cmd"
+    if ! (cd "$windowsFolder" && wineRun 600 cmd /c "$(windowsPath "$work/command.cmd")" >"$work/out" 2>&1); then
       fail "as written in the Windows INSTALL.txt, this fails under Wine: $command"
       sed 's/^/    /' "$work/out"
     fi
