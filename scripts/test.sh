@@ -3,7 +3,8 @@
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
 # and builds and drives it, cross-builds and checks the Windows DLL, sees
 # scripts/package.sh refuse a tree with work not committed, packs and checks
-# the release archives and runs their install texts' commands as written,
+# the release archives, runs their install texts' commands as written and
+# packs them again in a clean clone at another path to see the same bytes,
 # then builds a second Linux tree with
 # AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
@@ -39,6 +40,8 @@ step "a tree with work not committed is not packed (build/package-dirty-test)" \
 step "release archives, built and checked (dist/)" bash scripts/package.sh
 step "the install texts' commands, as written, in the unpacked archives (Windows: cmd under Wine)" \
   bash scripts/check-install-commands.sh dist
+step "reproducible: the commit packed again in a clean clone at another path, same archives (build/reproducible)" \
+  bash scripts/check-reproducible.sh dist
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
 # stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind
