@@ -76,6 +76,7 @@ function(fx_add_plugin target)
   fx_plugin_library(${target} "${identityDir}" "${arg_DESCRIPTION}" "${arg_NAME}"
     ${arg_SOURCES} ${effectFiles} LINK ${arg_LINK})
   add_dependencies(fx_plugins ${target})
+  fx_write_link_map(${target})
   # For a test that compiles the registration into a program of its own.
   set_target_properties(${target} PROPERTIES FX_PLUGIN_ID "${arg_ID}" FX_PLUGIN_NAME "${arg_NAME}"
                                              FX_PLUGIN_IDENTITY_DIR "${identityDir}")

@@ -11,7 +11,12 @@
 #  - every Windows DLL exports and imports what a host needs (check-dll.sh)
 #    and has a version resource (check-dll-version.sh): the archive's
 #    version, the name the plug-in gives a host as product name, Vyr as company;
-#  - the host tool is in tools/ for both.
+#  - the host tool is in tools/ for both;
+#  - THIRD_PARTY_NOTICES.txt names only files that are there, and the
+#    libraries our link puts into every binary of ours: on Windows GLEW, the
+#    GCC runtime and the MinGW-w64 runtime (static by the toolchain file),
+#    and CLI11 in the host tool on both. (scripts/third-party-notices.sh
+#    itself refuses a file linked in of no known origin.)
 #
 # Usage: scripts/check-package.sh [DIST [FXHOST]]
 #        (default: dist and build/linux/tools/fxhost/fxhost)
@@ -83,12 +88,33 @@ checkTopFolder() {
 
 checkTexts() {
   local folder="$1" name
-  for name in INSTALL.txt LICENSE.txt SHA256SUMS.txt; do
+  for name in INSTALL.txt LICENSE.txt THIRD_PARTY_NOTICES.txt SHA256SUMS.txt; do
     [[ -s "$folder/$name" ]] || fail "$(basename "$folder"): no $name"
   done
   grep -qF "$version" "$folder/INSTALL.txt" 2>/dev/null || fail "$(basename "$folder"): INSTALL.txt does not name version $version"
   cmp -s "$folder/LICENSE.txt" "$repoRoot/LICENSE" || fail "$(basename "$folder"): LICENSE.txt is not the project's LICENSE"
   checkChecksums "$folder"
+}
+
+# holdersIn FOLDER LIBRARY: the files the notices say hold LIBRARY (the
+# start of its heading), one a line.
+holdersIn() {
+  awk -v library="$2" 'index($0, library) == 1 { found = 1; next } found && /^In: / { sub(/^In: /, ""); print; exit }' \
+    "$1/THIRD_PARTY_NOTICES.txt" 2>/dev/null | sed 's/, /\n/g'
+}
+
+# checkNotices FOLDER BINARY LIBRARY...: the notices name each LIBRARY as
+# held by BINARY, and every file they name is in the folder.
+checkNotices() {
+  local folder="$1" binary="$2" library named
+  shift 2
+  for library in "$@"; do
+    holdersIn "$folder" "$library" | grep -qxF "$binary" ||
+      fail "$(basename "$folder"): THIRD_PARTY_NOTICES.txt does not name $library for $binary"
+  done
+  while IFS= read -r named; do
+    [[ -f "$folder/$named" ]] || fail "$(basename "$folder"): THIRD_PARTY_NOTICES.txt names $named, which is not there"
+  done < <(sed -n 's/^In: //p' "$folder/THIRD_PARTY_NOTICES.txt" 2>/dev/null | sed 's/, /\n/g' | sort -u)
 }
 
 # The plug-ins of a folder by path below it, without the extension.
@@ -127,6 +153,8 @@ checkTexts "$windows"
 checkTexts "$linux"
 [[ -f "$windows/tools/fxhost.exe" ]] || fail "$windowsStem: no tools/fxhost.exe"
 [[ -x "$linux/tools/fxhost" ]] || fail "$linuxStem: no tools/fxhost"
+checkNotices "$windows" tools/fxhost.exe GLEW "The GCC runtime" "The MinGW-w64 runtime" CLI11
+checkNotices "$linux" tools/fxhost CLI11
 
 linuxPlugins="$(pluginsIn "$linux" so)"
 windowsPlugins="$(pluginsIn "$windows" dll)"
@@ -148,6 +176,7 @@ while read -r plugin; do
   name="$(infoField "$report" Name)"
   say "$plugin: ID $(infoField "$report" ID), name '$name'"
   [[ -f "$windows/$plugin.dll" ]] || continue
+  checkNotices "$windows" "$plugin.dll" GLEW "The GCC runtime" "The MinGW-w64 runtime"
   bash "$repoRoot/scripts/check-dll.sh" "$windows/$plugin.dll" || fail "$plugin.dll: exports or imports"
   bash "$repoRoot/scripts/check-dll-version.sh" "$windows/$plugin.dll" "$version" "$name" "$company" ||
     fail "$plugin.dll: version resource"

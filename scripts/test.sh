@@ -2,9 +2,12 @@
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
 # and builds and drives it (and cross-builds it alone for Windows),
-# cross-builds and checks the Windows DLL, packs and checks the release
-# archives (scripts/package.sh), then builds a second
-# Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
+# cross-builds and checks the Windows DLL, sees
+# scripts/package.sh refuse a tree with work not committed, packs and checks
+# the release archives, runs their install texts' commands as written and
+# packs them again in a clean clone at another path to see the same bytes,
+# then builds a second Linux tree with
+# AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
 # Exits non-zero at the first failure and names the step.
@@ -31,7 +34,15 @@ step "a new effect from scripts/new-effect.sh, built and driven, cross-built for
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh
 step "Windows DLL in a Windows host: fxhost.exe under Wine" bash scripts/wine-checks.sh
+step "third-party notices from link maps (scripts/third-party-notices.sh)" \
+  bash tests/scripts/test-third-party-notices.sh
+step "a tree with work not committed is not packed (build/package-dirty-test)" \
+  bash tests/scripts/test-package-dirty.sh
 step "release archives, built and checked (dist/)" bash scripts/package.sh
+step "the install texts' commands, as written, in the unpacked archives (Windows: cmd under Wine)" \
+  bash scripts/check-install-commands.sh dist
+step "reproducible: the commit packed again in a clean clone at another path, same archives (build/reproducible)" \
+  bash scripts/check-reproducible.sh dist
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
 # The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
 # stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind

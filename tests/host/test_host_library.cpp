@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -63,6 +64,49 @@ TEST(PluginLibraryTest, APluginComesUpWithBothEntryPointsAndTheCountingLog)
     fx::host::ResetLogCalls();
     EXPECT_EQ(fx::host::LogCallCount(), 0u);
     EXPECT_FALSE(fx::host::InstallCountingLogCallback(nullptr));
+}
+
+// Runs in another current folder and goes back to the one before.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST(PluginLibraryTest, ABareFileNameIsTheFileInTheCurrentFolder)
+{
+    const std::filesystem::path fixture(FX_FIXTURE_PLUGIN);
+    {
+        const CurrentFolder inFixtureFolder(fixture.parent_path());
+        std::string error;
+        const auto library = PluginLibrary::Load(fixture.filename().string(), error);
+        ASSERT_NE(library, nullptr) << error;
+        const auto info = fx::host::HostPlugin(*library).GetInfo();
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->uniqueId, "TFIX");
+    }
+
+    // A file here named like a library of the search path is that file, not
+    // the library: text, so it fails to load.
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "fx_host_bare_name";
+    std::filesystem::create_directories(folder);
+    const std::string systemName = "libc.so.6";
+    std::ofstream(folder / systemName) << "just text\n";
+    {
+        const CurrentFolder inTextFolder(folder);
+        std::string error;
+        EXPECT_EQ(PluginLibrary::Load(systemName, error), nullptr);
+        EXPECT_NE(error.find("cannot load plug-in 'libc.so.6'"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
