@@ -1,0 +1,7 @@
+#include "tools/fxhost/validate/Check.h"
+
+namespace fx::fxhost {
+
+std::vector<std::unique_ptr<Check>> TortureChecks() { return {}; }
+
+} // namespace fx::fxhost
