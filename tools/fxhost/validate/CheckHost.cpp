@@ -23,6 +23,13 @@ std::string RequestText(FFUInt32 code, FFUInt32 parameter)
     return DescribeRequest(code, byValue ? asValue : asRecord);
 }
 
+std::string RequestText(FFUInt32 code)
+{
+    FFMixed none;
+    none.PointerValue = nullptr;
+    return DescribeRequest(code, none);
+}
+
 FFGLViewportStruct ViewportOf(FrameSize size, int x, int y)
 {
     return {static_cast<FFUInt32>(x), static_cast<FFUInt32>(y), static_cast<FFUInt32>(size.width),

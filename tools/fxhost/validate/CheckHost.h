@@ -33,7 +33,9 @@ struct CheckFailure {
 };
 
 // "request 17 (PROCESS_OPENGL)", "request 8 (SET_PARAMETER) for parameter 2".
-std::string RequestText(FFUInt32 code, FFUInt32 parameter = 0);
+std::string RequestText(FFUInt32 code, FFUInt32 parameter);
+// The same with no parameter named, for a request sent without a record.
+std::string RequestText(FFUInt32 code);
 
 class CheckHost {
 public:

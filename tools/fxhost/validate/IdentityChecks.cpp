@@ -3,6 +3,7 @@
 #include "tools/fxhost/parameters/ParameterKinds.h"
 #include "tools/fxhost/validate/Check.h"
 #include "tools/fxhost/validate/CheckHost.h"
+#include "tools/fxhost/validate/FrameChecks.h"
 
 #include "host/GlObjectCensus.h"
 #include "host/GlStateSnapshot.h"
@@ -51,12 +52,6 @@ bool Printable(const std::string& text)
 bool ShowsNothing(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string ParameterLabel(const ParameterDescription& parameter)
-{
-    return "parameter " + std::to_string(parameter.index) +
-        (parameter.name && !ShowsNothing(*parameter.name) ? " (" + *parameter.name + ")" : "");
-}
 
 class ExportsCheck final : public Check {
 public:

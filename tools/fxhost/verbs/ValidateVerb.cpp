@@ -145,6 +145,9 @@ int RunValidate(const std::vector<std::string>& arguments)
     if (!options->runCheck.empty())
         return options->inProcess ? RunOneCheck(arguments) : RunGuarded(kCheckVerb, arguments);
 
+    // Every check would say so, one by one: a file that cannot be read is said once.
+    if (!std::ifstream(options->pluginPath, std::ios::binary))
+        return Failure(verb, "cannot read plug-in '" + options->pluginPath + "'");
     CheckChoice choice;
     if (!ChooseChecks(options->settings.strictness, options->only, options->skip, choice, error))
         return UsageError(verb, error);
