@@ -38,6 +38,16 @@ std::string GuardSentence(const std::string& errors)
     return found;
 }
 
+std::string LastLine(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            last = line;
+    return last;
+}
+
 // The verdict from what a check printed (in protocol lines) and how its
 // process ended.
 CheckVerdict VerdictFrom(const Check& check, const std::string& output, const std::string& errors, int exitCode)
@@ -69,9 +79,10 @@ CheckVerdict VerdictFrom(const Check& check, const std::string& output, const st
     if (!sentence.empty())
         verdict.message = BrokenRule(check) + ": " + sentence + (where.empty() ? "" : ", " + where);
     else
-        verdict.message = BrokenRule(check) + ": the check's process ended with " +
-            (exitCode < 0 ? std::string("a signal") : "exit code " + std::to_string(exitCode)) +
-            " before a verdict" + (where.empty() ? "" : ", " + where);
+        verdict.message = BrokenRule(check) + ": the check's process " +
+            (exitCode < 0 ? "did not run to its end" : "ended with exit code " + std::to_string(exitCode)) +
+            " before a verdict" + (where.empty() ? "" : ", " + where) +
+            (errors.empty() ? "" : " (" + LastLine(errors) + ")");
     return verdict;
 }
 

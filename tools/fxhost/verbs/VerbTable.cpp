@@ -222,7 +222,7 @@ const std::vector<Verb>& AllVerbs()
             "                    repeatable, as for render\n"
             FX_GUARD_HELP,
             RunLifecycle, true},
-        {"validate", "PLUGIN [--strictness N] [--seed S] [--report FILE.json] [--junit FILE.xml] [--only CHECK]... [--skip CHECK]...",
+        {"validate", "PLUGIN [--strictness N] [--seed S] [--report FILE.json] [--junit FILE.xml] [--only CHECK]... [--skip CHECK]... [--max-frame-ms X] [--max-memory-mb Y]",
             "check a plug-in against the rules hosts rely on, each check in a guarded process of its own",
             FX_VALIDATE_HELP
             FX_GUARD_HELP,
