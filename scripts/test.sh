@@ -2,7 +2,8 @@
 # The whole check, as CI runs it: prepares the machine, builds and tests the
 # Linux tree, makes a new effect with scripts/new-effect.sh in a scratch copy
 # and builds and drives it, cross-builds and checks the Windows DLL, packs
-# and checks the release archives (scripts/package.sh), then builds a second
+# and checks the release archives (scripts/package.sh), puts our plug-ins
+# through fxhost validate (scripts/validate-plugins.sh), then builds a second
 # Linux tree with AddressSanitizer/LeakSanitizer and runs its tests.
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
@@ -26,6 +27,7 @@ for so in build/linux/examples/*/Vyr*.so; do
   step "check example plug-in exports ($(basename "$so"))" bash scripts/check-so.sh "$so"
 done
 step "test Linux" ctest --preset linux
+step "our plug-ins through fxhost validate at strictness 10" bash scripts/validate-plugins.sh
 step "a new effect from scripts/new-effect.sh, built and driven (build/new-effect-test)" \
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh

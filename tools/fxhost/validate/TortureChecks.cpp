@@ -54,16 +54,19 @@ public:
         const FFUInt32 parameters = static_cast<FFUInt32>(host.Survey().parameters.size());
         std::mt19937& random = host.Random();
         const int calls = host.Scaled(400);
+        std::string lastResize; // a frame refused after it is most often its doing
         for (int call = 0; call < calls; ++call) {
             const StormCall storm = Next(random, parameters);
             host.At("call " + std::to_string(call + 1) + " of " + std::to_string(calls) + " of the storm: " +
                 storm.description);
             host.Plugin().Call(storm.code, storm.input, storm.toInstance ? instance.Id() : nullptr);
             glGetError(); // a refusal may raise one; the contract checks judge errors
+            if (storm.code == FF_RESIZE && storm.toInstance)
+                lastResize = storm.description + " at call " + std::to_string(call + 1);
             if ((call + 1) % 50 == 0)
                 for (int frame = 0; frame < 2; ++frame) {
                     host.At("frame " + std::to_string(frame + 1) + " after call " + std::to_string(call + 1) +
-                        " of the storm");
+                        " of the storm" + (lastResize.empty() ? "" : " (its last resize: " + lastResize + ")"));
                     host.Render(instance, output, call + frame, (call + frame) / 24.0);
                 }
         }
