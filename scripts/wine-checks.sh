@@ -17,7 +17,7 @@
 #    here for Windows) ends the tool with exit code 1 and a message naming
 #    the request;
 #  - validate: each check in a process of its own, a crash failing only
-#    the checks it happens in;
+#    the checks it happens in, and the DLL at strictness 10;
 #  - the performance log: with a "perf_on" marker in the Wine user's
 #    documents folder, at a path with a non-ASCII letter, the DLL writes
 #    its lines into perf.log beside it.
@@ -202,6 +202,16 @@ checkValidate() {
     grep -qF 'summary: 1 passed, 2 failed, 22 skipped' "$work/validate.txt"
 }
 
+# The DLL through fxhost.exe validate in a WGL context at strictness 10, at
+# small sizes for llvmpipe under Wine, with the checks it breaks today
+# skipped as scripts/validate-plugins.sh skips them on Linux (named there).
+checkValidatePlugin() {
+  wineRun 500 "$windowsHost" validate "$(windowsPath "$windowsPlugin")" --strictness 10 --seed 1 --size 64x36 \
+    --max-size 320x180 --skip sizes,request-storm,output-input-size,lifecycle-memory >"$work/validate-plugin.txt" \
+    2>/dev/null || { sed 's/^/  /' "$work/validate-plugin.txt"; return 1; }
+  grep '^summary' "$work/validate-plugin.txt" | sed 's/^/  /'
+}
+
 # The documents folder the shell reports, moved to a path with a non-ASCII
 # letter; frames for more than the log's 5-second window.
 checkPerfLog() {
@@ -236,6 +246,7 @@ runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
 runCheck "a plug-in that crashes, hangs, loops, exits or aborts in a request is reported by name" checkGuard
 runCheck "validate: a check that crashes fails alone, the run goes on" checkValidate
+runCheck "validate: the DLL at strictness 10 in a WGL context" checkValidatePlugin
 runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then
