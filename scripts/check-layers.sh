@@ -25,11 +25,12 @@ declare -A pluginFloors=(
 
 # room of tools/fxhost: the rooms its sources must not include
 declare -A toolRooms=(
-  [cli]="measure media parameters session verbs"
-  [measure]="media parameters session verbs"
-  [media]="measure parameters session verbs"
-  [parameters]="measure media session verbs"
-  [session]="media parameters verbs"
+  [cli]="measure media parameters session validate verbs"
+  [measure]="media parameters session validate verbs"
+  [media]="measure parameters session validate verbs"
+  [parameters]="measure media session validate verbs"
+  [session]="media parameters validate verbs"
+  [validate]="verbs"
   [verbs]=""
 )
 

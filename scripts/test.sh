@@ -7,7 +7,8 @@
 # the release archives, runs their install texts' commands as written and
 # packs them again in a clean clone at another path to see the same bytes,
 # then builds a second Linux tree with
-# AddressSanitizer/LeakSanitizer and runs its tests.
+# AddressSanitizer/LeakSanitizer and runs its tests. Our plug-ins also go
+# through fxhost validate (scripts/validate-plugins.sh).
 # The Windows DLL is also run in the Windows host tool under Wine and held
 # against the Linux library (scripts/wine-checks.sh).
 # Exits non-zero at the first failure and names the step.
@@ -30,6 +31,7 @@ for so in build/linux/examples/*/Vyr*.so; do
   step "check example plug-in exports ($(basename "$so"))" bash scripts/check-so.sh "$so"
 done
 step "test Linux" ctest --preset linux
+step "our plug-ins through fxhost validate at strictness 10" bash scripts/validate-plugins.sh
 step "a new effect from scripts/new-effect.sh, built and driven, cross-built for Windows (build/new-effect-test)" \
   bash tests/scripts/test-new-effect.sh
 step "build and check the Windows DLL (build/windows)" bash scripts/build-windows.sh

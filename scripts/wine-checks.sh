@@ -16,6 +16,8 @@
 #    abort() in a request (the test suite's misbehaving fixture, compiled
 #    here for Windows) ends the tool with exit code 1 and a message naming
 #    the request;
+#  - validate: each check in a process of its own, a crash failing only
+#    the checks it happens in, and the DLL at strictness 10;
 #  - the performance log: with a "perf_on" marker in the Wine user's
 #    documents folder, at a path with a non-ASCII letter, the DLL writes
 #    its lines into perf.log beside it.
@@ -183,6 +185,33 @@ checkGuard() {
     expectGuarded abort:17 "the plug-in crashed in request 17 (PROCESS_OPENGL): abort() (SIGABRT)"
 }
 
+# fxhost.exe validate gives each check a process of its own, as on Linux: a
+# plug-in that crashes in its second frame fails the checks that draw two
+# frames, with the request and the frame named, and the run goes on to a
+# check that passes. (checkGuard built the fixture.)
+checkValidate() {
+  local status=0
+  FX_FIXTURE_FAULT=crash:17@2 wineRun 120 "$windowsHost" validate "$(windowsPath "$work/misbehaving.dll")" \
+    --only info,gl-state,output-premultiplied --seed 1 >"$work/validate.txt" 2>/dev/null || status=$?
+  sed 's/^/  /' "$work/validate.txt"
+  ((status == 1)) &&
+    grep -qF 'FAIL  gl-state' "$work/validate.txt" &&
+    grep -qF 'the plug-in crashed in request 17 (PROCESS_OPENGL): exception 0xC0000005 (access violation), frame 2 at 160x90' \
+      "$work/validate.txt" &&
+    grep -qF 'pass  info' "$work/validate.txt" &&
+    grep -qF 'summary: 1 passed, 2 failed, 22 skipped' "$work/validate.txt"
+}
+
+# The DLL through fxhost.exe validate in a WGL context at strictness 10, at
+# small sizes for llvmpipe under Wine, with the checks it breaks today
+# skipped as scripts/validate-plugins.sh skips them on Linux (named there).
+checkValidatePlugin() {
+  wineRun 500 "$windowsHost" validate "$(windowsPath "$windowsPlugin")" --strictness 10 --seed 1 --size 64x36 \
+    --max-size 320x180 --skip sizes,request-storm,output-input-size,lifecycle-memory >"$work/validate-plugin.txt" \
+    2>/dev/null || { sed 's/^/  /' "$work/validate-plugin.txt"; return 1; }
+  grep '^summary' "$work/validate-plugin.txt" | sed 's/^/  /'
+}
+
 # The documents folder the shell reports, moved to a path with a non-ASCII
 # letter; frames for more than the log's 5-second window.
 checkPerfLog() {
@@ -216,6 +245,8 @@ runCheck "PNG folders as input: the same frames as on Linux, a broken file refus
 runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
 runCheck "a plug-in that crashes, hangs, loops, exits or aborts in a request is reported by name" checkGuard
+runCheck "validate: a check that crashes fails alone, the run goes on" checkValidate
+runCheck "validate: the DLL at strictness 10 in a WGL context" checkValidatePlugin
 runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then

@@ -44,6 +44,9 @@ private:
     int pipe_;
 };
 
+// The path of this program's own executable, to start it again.
+std::string OwnProgramPath();
+
 // Runs a program to its end and collects its stdout, and its stderr
 // separately. The exit status, or -1 when it could not run (`errors` says why).
 int RunCollecting(const std::vector<std::string>& arguments, std::string& output, std::string& errors);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,20 +59,37 @@ std::string StartFailure(const std::vector<std::string>& arguments, int code)
     return "cannot run " + arguments.front() + ": " + std::strerror(code);
 }
 
-void ReadAll(int from, std::string& into)
+void ReadBoth(int first, std::string& intoFirst, int second, std::string& intoSecond)
 {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+    pollfd ends[2] = {{first, POLLIN, 0}, {second, POLLIN, 0}};
+    std::string* into[2] = {&intoFirst, &intoSecond};
+    char buffer[65536];
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             return;
-        into.append(buffer, static_cast<std::size_t>(got));
+        }
+        for (int end = 0; end < 2; ++end) {
+            if (ends[end].fd < 0 || !(ends[end].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = read(ends[end].fd, buffer, sizeof buffer);
+            if (got > 0)
+                into[end]->append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                ends[end].fd = -1;
+        }
     }
 }
 
 } // namespace
+
+std::string OwnProgramPath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("fxhost");
+}
 
 bool CanRunHelperPrograms() { return true; }
 
@@ -174,10 +192,9 @@ int RunCollecting(const std::vector<std::string>& arguments, std::string& output
     close(out[1]);
     close(err[1]);
     if (spawned == 0) {
-        // The helpers run here say little on stderr (-v error), so reading
-        // stdout to its end first cannot stall on a full stderr pipe.
-        ReadAll(out[0], output);
-        ReadAll(err[0], errors);
+        // Both at once: a child that fills one pipe while we wait on the
+        // other would stall for ever.
+        ReadBoth(out[0], output, err[0], errors);
     }
     close(out[0]);
     close(err[0]);

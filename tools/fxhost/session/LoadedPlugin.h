@@ -26,6 +26,7 @@ public:
 
     const host::HostPlugin& Plugin() const { return plugin_; }
     const host::PluginInfo& Info() const { return info_; }
+    const host::PluginLibrary& Library() const { return *library_; }
     const std::string& Path() const { return library_->Path(); }
 
 private:

@@ -16,6 +16,8 @@
     "120, 0 none), ten times that while it keeps the processor busy (slow, not\n" \
     "hung); --in-process runs the plug-in without the guard.\n"
 
+#include "tools/fxhost/verbs/ValidateHelp.h"
+
 namespace fx::fxhost {
 
 const std::vector<Verb>& AllVerbs()
@@ -250,6 +252,11 @@ const std::vector<Verb>& AllVerbs()
             "Exit code (with --renders): 0 when the last render wrote a frame, 1 when not.\n"
             FX_GUARD_HELP,
             RunWatch, true},
+        {"validate", "PLUGIN [--strictness N] [--seed S] [--report FILE.json] [--junit FILE.xml] [--only CHECK]... [--skip CHECK]... [--max-frame-ms X] [--max-memory-mb Y]",
+            "check a plug-in against the rules hosts rely on, each check in a guarded process of its own",
+            FX_VALIDATE_HELP
+            FX_GUARD_HELP,
+            RunValidate, false},
         {"compare", "A B [--tolerance N]",
             "compare two PNG pictures, or the PNG files of two folders by name, pixel by pixel",
             "Reads both pictures, premultiplies their colour by alpha (as a host's\n"

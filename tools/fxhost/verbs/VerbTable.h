@@ -24,5 +24,6 @@ int RunWatch(const std::vector<std::string>& arguments);
 int RunBench(const std::vector<std::string>& arguments);
 int RunCompare(const std::vector<std::string>& arguments);
 int RunLifecycle(const std::vector<std::string>& arguments);
+int RunValidate(const std::vector<std::string>& arguments);
 
 } // namespace fx::fxhost
