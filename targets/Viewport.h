@@ -1,21 +1,25 @@
-// A GL viewport rectangle. Within a frame the frame's record knows the one
-// in force, so neither reading nor setting it asks GL.
+// A GL viewport rectangle, as glGetIntegerv(GL_VIEWPORT) reports it.
 #pragma once
 
-#include "ffgl/FrameBindings.h"
+#include <GL/glew.h>
 
 namespace fx {
 
-using Viewport = ffglex::ViewportRect;
+struct Viewport {
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+};
 
 inline Viewport CurrentViewport()
 {
-    return ffglex::CurrentViewportRect();
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return { v[0], v[1], v[2], v[3] };
 }
 
 inline void SetViewport(const Viewport& v)
 {
-    ffglex::SetViewportRect(v);
+    glViewport(v.x, v.y, v.width, v.height);
 }
 
 } // namespace fx
