@@ -32,14 +32,12 @@ mkdir -p "$reports"
 #  - output-input-size (Vyr Vexlorimar): an input whose picture is smaller
 #    than its texture is read past the picture's edge, so the texture's
 #    padding bleeds into the output.
-#  - lifecycle-memory (Vyr Vexlorimar, Trail): the process grows by some 4 to
-#    5 MB per instance made and removed (27 to 30 MB over 6 to 12 instances).
 frameworkFindings="sizes,request-storm"
 declare -A skips=(
-  [plugin/VyrVexlorimar.so]="$frameworkFindings,output-input-size,lifecycle-memory"
+  [plugin/VyrVexlorimar.so]="$frameworkFindings,output-input-size"
   [examples/echo/VyrEcho.so]="$frameworkFindings,parameter-extremes"
   [examples/poster/VyrPoster.so]="$frameworkFindings,parameter-extremes"
-  [examples/trail/VyrTrail.so]="$frameworkFindings,parameter-extremes,lifecycle-memory"
+  [examples/trail/VyrTrail.so]="$frameworkFindings,parameter-extremes"
 )
 
 failed=0

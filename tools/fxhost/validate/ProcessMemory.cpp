@@ -7,6 +7,9 @@
 #else
 #include <cstdio>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #endif
 
 namespace fx::fxhost {
@@ -19,6 +22,9 @@ std::uint64_t ResidentBytes()
         return 0;
     return counters.WorkingSetSize;
 #else
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     std::FILE* file = std::fopen("/proc/self/statm", "r");
     if (!file)
         return 0;
