@@ -22,22 +22,16 @@ reports="$build/validate"
 mkdir -p "$reports"
 
 # Rules our plug-ins break today (the FXBase framework under all four):
-#  - sizes: a viewport as narrow as 1x64 or 2x64 is refused (PROCESS_OPENGL
-#    answers FF_FAIL): the motion field's height follows the output's aspect
-#    and outgrows the largest texture.
-#  - request-storm: after a RESIZE to a zero width (0x251) every frame is
-#    refused, though the host's viewport is whole.
 #  - parameter-extremes (the examples): a NaN parameter value turns the whole
 #    picture into NaN.
 #  - output-input-size (Vyr Vexlorimar): an input whose picture is smaller
 #    than its texture is read past the picture's edge, so the texture's
 #    padding bleeds into the output.
-frameworkFindings="sizes,request-storm"
 declare -A skips=(
-  [plugin/VyrVexlorimar.so]="$frameworkFindings,output-input-size"
-  [examples/echo/VyrEcho.so]="$frameworkFindings,parameter-extremes"
-  [examples/poster/VyrPoster.so]="$frameworkFindings,parameter-extremes"
-  [examples/trail/VyrTrail.so]="$frameworkFindings,parameter-extremes"
+  [plugin/VyrVexlorimar.so]="output-input-size"
+  [examples/echo/VyrEcho.so]="parameter-extremes"
+  [examples/poster/VyrPoster.so]="parameter-extremes"
+  [examples/trail/VyrTrail.so]="parameter-extremes"
 )
 
 failed=0

@@ -25,7 +25,9 @@ Size FieldSize(int64_t viewportWidth, int64_t viewportHeight)
 {
     const double w = static_cast<double>(std::max<int64_t>(1, viewportWidth));
     const double h = static_cast<double>(std::max<int64_t>(1, viewportHeight));
-    const int64_t fieldH = std::max<int64_t>(16, RoundHalfAway(h * static_cast<double>(kFieldWidth) / w));
+    const int64_t atAspect = std::max<int64_t>(16, RoundHalfAway(h * static_cast<double>(kFieldWidth) / w));
+    const int64_t rowsWorthHaving = std::max<int64_t>(kFieldWidth, std::max<int64_t>(1, viewportHeight));
+    const int64_t fieldH = std::min<int64_t>({ atAspect, rowsWorthHaving, kMaxFieldHeight });
     return { kFieldWidth, ClampToInt(fieldH) };
 }
 

@@ -137,6 +137,11 @@ TEST_F(BadInstanceCalls, ZeroAndHugeViewportsAreSurvived)
     ASSERT_TRUE(input.Valid() && output.Valid());
     output.Bind();
     EXPECT_EQ(Host().ProcessOpenGl(zero, input.Describe(), output.Fbo()), FF_SUCCESS);
+    // A viewport with no width and rows, or a 1-pixel strip, keeps drawing.
+    for (const FFGLViewportStruct strip : { Viewport(0, 251), Viewport(1, 64) }) {
+        EXPECT_EQ(Host().Resize(zero, strip), FF_SUCCESS);
+        EXPECT_EQ(Host().ProcessOpenGl(zero, input.Describe(), output.Fbo()), FF_SUCCESS);
+    }
     EXPECT_EQ(Host().DeinstantiateGl(zero), FF_SUCCESS);
 }
 
