@@ -22,16 +22,14 @@ reports="$build/validate"
 mkdir -p "$reports"
 
 # Rules our plug-ins break today (the FXBase framework under all four):
-#  - parameter-extremes (the examples): a NaN parameter value turns the whole
-#    picture into NaN.
 #  - output-input-size (Vyr Vexlorimar): an input whose picture is smaller
 #    than its texture is read past the picture's edge, so the texture's
 #    padding bleeds into the output.
 declare -A skips=(
   [plugin/VyrVexlorimar.so]="output-input-size"
-  [examples/echo/VyrEcho.so]="parameter-extremes"
-  [examples/poster/VyrPoster.so]="parameter-extremes"
-  [examples/trail/VyrTrail.so]="parameter-extremes"
+  [examples/echo/VyrEcho.so]=""
+  [examples/poster/VyrPoster.so]=""
+  [examples/trail/VyrTrail.so]=""
 )
 
 failed=0

@@ -26,5 +26,5 @@ void main()
 		trail = over( trail, vec4( e.rgb * tint, e.a ) * weight );
 	}
 
-	fragColor = mix( live, over( live, trail ), Mix );
+	fragColor = safePM( mix( live, over( live, trail ), Mix ) );
 }

@@ -21,5 +21,5 @@ void main()
 	float band = floor( clamp( level, 0.0, 0.999 ) * bands ) / bands;
 	vec3 col = posterHue( Hue + band * 0.7 ) * ( 0.45 + 0.55 * band );
 
-	fragColor = mix( s4, outPM( col, s4.a ), Mix );
+	fragColor = safePM( mix( s4, outPM( col, s4.a ), Mix ) );
 }

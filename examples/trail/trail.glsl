@@ -34,5 +34,5 @@ void main()
 	// Thin smoke takes the hue, dense smoke glows towards white.
 	vec3 glow = mix( trailHue( Hue ), vec3( 1.0 ), d * d * 0.6 );
 	vec4 smoke = outPM( glow, smoothstep( 0.0, 0.8, d ) );
-	fragColor = mix( live, over( live, smoke ), Mix );
+	fragColor = safePM( mix( live, over( live, smoke ), Mix ) );
 }

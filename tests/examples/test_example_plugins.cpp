@@ -155,6 +155,43 @@ TEST_P(ExamplePlugin, HandsBackTheGlStateAtFullAndHalfScaleAndWithBadValues)
     EXPECT_EQ(Plugin().DeinstantiateGl(instance), FF_SUCCESS);
 }
 
+// In a float framebuffer nothing hides a bad value: each parameter in turn
+// at NaN, at infinity and far out of range must still give finite, valid
+// premultiplied colour.
+TEST_P(ExamplePlugin, DrawsValidPremultipliedColourWhateverAParameterHolds)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    auto input = host::GlTexture::CreateRgba8(32, 18, host::SolidPixels(32, 18, { 180, 90, 40, 255 }));
+    auto output = host::GlFramebuffer::Create(32, 18, GL_RGBA16F);
+    ASSERT_TRUE(input.Valid() && output.Valid());
+    FFInstanceID instance = Plugin().InstantiateGl({ 0, 0, 32, 18 });
+    ASSERT_NE(instance, nullptr);
+    for (FFUInt32 i = 0; i < Plugin().GetParameterCount() && i < 64; ++i) {
+        const std::optional<float> before = Plugin().GetParameter(instance, i);
+        if (!before)
+            continue;
+        for (const float value : { kNaN, kInf, -1e30f }) {
+            Plugin().SetParameter(instance, i, value);
+            Plugin().SetTime(instance, 1.0 + 0.04 * i);
+            output.Bind();
+            glViewport(0, 0, 32, 18);
+            ASSERT_EQ(Plugin().ProcessOpenGl(instance, input.Describe(), output.Fbo()), FF_SUCCESS);
+            const std::vector<float> pixels = output.ReadRgbaFloat();
+            for (std::size_t p = 0; p < pixels.size(); p += 4) {
+                const float a = pixels[p + 3];
+                bool valid = std::isfinite(a) && a >= 0.0f && a <= 1.0f;
+                for (int c = 0; c < 3; ++c)
+                    valid = valid && std::isfinite(pixels[p + c]) && pixels[p + c] >= 0.0f && pixels[p + c] <= a + 1e-3f;
+                ASSERT_TRUE(valid) << Plugin().GetParameterName(i).value_or("?") << " = " << value << ": pixel " << p / 4 << " is ("
+                                   << pixels[p] << ", " << pixels[p + 1] << ", " << pixels[p + 2] << ", " << a << ")";
+            }
+        }
+        Plugin().SetParameter(instance, i, *before);
+    }
+    EXPECT_EQ(Plugin().DeinstantiateGl(instance), FF_SUCCESS);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplePlugin, ::testing::ValuesIn(kExamples),
                          [](const auto& testInfo) { return std::string(testInfo.param.target); });
 
