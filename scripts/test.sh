@@ -46,7 +46,10 @@ step "the install texts' commands, as written, in the unpacked archives (Windows
 step "reproducible: the commit packed again in a clean clone at another path, same archives (build/reproducible)" \
   bash scripts/check-reproducible.sh dist
 step "build with sanitizers (build/asan)" bash scripts/build-linux.sh linux-asan
-# The linux-asan test preset tries a failing test up to three times: LeakSanitizer's
-# stop-the-world tracer now and then crashes at exit while llvmpipe's threads wind
-# down. A real leak or memory error fails every try.
+# The linux-asan test preset runs with intercept_tls_get_addr=0: with it on,
+# LeakSanitizer's stop-the-world tracer walks the dynamic TLS blocks it saw
+# handed out through __tls_get_addr (the GL driver's, among others) and
+# crashed there (signal 11) at the exit of one GL test program or another,
+# depending on timing, on every try. Off, it no longer reads them; a pointer
+# held only there would be reported as a leak, never hidden.
 step "test with sanitizers" ctest --preset linux-asan "${asanCtestArgs[@]}"
