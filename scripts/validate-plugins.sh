@@ -6,9 +6,6 @@
 # at 1080p and 4K are left out by that size cap; run them by hand with
 # fxhost validate PLUGIN --strictness 10.
 #
-# The checks our plug-ins break today are skipped here, each named below
-# with what it found; delete a line once its rule holds.
-#
 # Usage: scripts/validate-plugins.sh [LINUX_BUILD]   (default build/linux)
 # The JUnit reports stay in LINUX_BUILD/validate/ for a look after a failure.
 set -euo pipefail
@@ -21,23 +18,12 @@ host="$build/tools/fxhost/fxhost"
 reports="$build/validate"
 mkdir -p "$reports"
 
-# Rules our plug-ins break today (the FXBase framework under all four):
-#  - output-input-size (Vyr Vexlorimar): an input whose picture is smaller
-#    than its texture is read past the picture's edge, so the texture's
-#    padding bleeds into the output.
-declare -A skips=(
-  [plugin/VyrVexlorimar.so]="output-input-size"
-  [examples/echo/VyrEcho.so]=""
-  [examples/poster/VyrPoster.so]=""
-  [examples/trail/VyrTrail.so]=""
-)
-
 failed=0
 for plugin in plugin/VyrVexlorimar.so examples/echo/VyrEcho.so examples/poster/VyrPoster.so examples/trail/VyrTrail.so; do
   name="$(basename "$plugin" .so)"
   printf '[validate] %s\n' "$name"
   if ! "$host" validate "$build/$plugin" --strictness 10 --seed 1 --max-size 640x360 \
-      --skip "${skips[$plugin]}" --junit "$reports/$name.xml"; then
+      --junit "$reports/$name.xml"; then
     failed=1
   fi
 done

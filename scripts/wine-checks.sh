@@ -203,11 +203,10 @@ checkValidate() {
 }
 
 # The DLL through fxhost.exe validate in a WGL context at strictness 10, at
-# small sizes for llvmpipe under Wine, with the checks it breaks today
-# skipped as scripts/validate-plugins.sh skips them on Linux (named there).
+# small sizes for llvmpipe under Wine.
 checkValidatePlugin() {
   wineRun 500 "$windowsHost" validate "$(windowsPath "$windowsPlugin")" --strictness 10 --seed 1 --size 64x36 \
-    --max-size 320x180 --skip sizes,request-storm,output-input-size,lifecycle-memory >"$work/validate-plugin.txt" \
+    --max-size 320x180 >"$work/validate-plugin.txt" \
     2>/dev/null || { sed 's/^/  /' "$work/validate-plugin.txt"; return 1; }
   grep '^summary' "$work/validate-plugin.txt" | sed 's/^/  /'
 }

@@ -62,7 +62,16 @@ vec4 preAt( vec2 p ) { return texture( preTex, clamp( p, 0.0, 1.0 ) ); }
 vec4 preCell( vec2 p ) { return texelFetch( preTex, fxCellIndex( p, textureSize( preTex, 0 ) ), 0 ); }
 vec4 field( vec2 p ) { return texture( maskField, clamp( p, 0.0, 1.0 ) ); }
 
-vec4 srcPM( vec2 p ) { return texture( inputTexture, clamp( p, 0.0, 1.0 ) * maxUV ); }
+// The input's texture coordinate for picture point p, kept half a texel
+// inside the picture: a host's texture may be larger than its picture, and
+// linear filtering must not reach into whatever lies beyond it.
+vec2 fxInputCoord( vec2 p )
+{
+	vec2 halfTexel = 0.5 / vec2( textureSize( inputTexture, 0 ) );
+	return clamp( p * maxUV, halfTexel, max( maxUV - halfTexel, halfTexel ) );
+}
+
+vec4 srcPM( vec2 p ) { return texture( inputTexture, fxInputCoord( p ) ); }
 vec3 srcRGB( vec2 p )
 {
 	vec4 c = srcPM( p );

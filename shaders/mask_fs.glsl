@@ -12,9 +12,16 @@ uniform float lumaKey;
 
 const vec3 kLuma = vec3( 0.299, 0.587, 0.114 );
 
+// Half a texel inside the picture, whose texture may be larger (as fxInputCoord).
+vec2 inputCoord( vec2 p )
+{
+	vec2 h = 0.5 / vec2( textureSize( inputTexture, 0 ) );
+	return clamp( p * maxUV, h, max( maxUV - h, h ) );
+}
+
 void addTap( vec2 p, int mode, inout float mask, inout float luma )
 {
-	vec4 c = texture( inputTexture, clamp( p, 0.0, 1.0 ) * maxUV );
+	vec4 c = texture( inputTexture, inputCoord( p ) );
 	vec3 s = c.a > 1e-4 ? c.rgb / c.a : vec3( 0.0 );
 	float y = dot( s, kLuma );
 	if( mode == 1 )

@@ -13,9 +13,16 @@ uniform float warm;  // 0 while warming up: no raw motion
 
 const vec3 kLuma = vec3( 0.299, 0.587, 0.114 );
 
+// Half a texel inside the picture, whose texture may be larger (as fxInputCoord).
+vec2 inputCoord( vec2 p )
+{
+	vec2 h = 0.5 / vec2( textureSize( inputTexture, 0 ) );
+	return clamp( p * maxUV, h, max( maxUV - h, h ) );
+}
+
 float lumaAt( vec2 p )
 {
-	return dot( texture( inputTexture, clamp( p, 0.0, 1.0 ) * maxUV ).rgb, kLuma );
+	return dot( texture( inputTexture, inputCoord( p ) ).rgb, kLuma );
 }
 
 void main()

@@ -183,24 +183,25 @@ public:
         host.Context();
         const host::GlFramebuffer output = host::GlFramebuffer::Create(size.width, size.height);
         const int hardwareWidth = size.width * 2 + 64, hardwareHeight = size.height * 2 + 64;
+        // The same picture in two larger allocations, their padding opaque
+        // magenta in one and transparent black in the other. Both textures have one
+        // size, so the plug-in samples both alike: what differs between the
+        // two pictures came from beyond the picture's edge.
+        const host::Rgba8 paddings[] = {{255, 0, 255, 255}, {0, 0, 0, 0}};
+        const char* const paddingNames[] = {"opaque magenta", "transparent black"};
         for (int frame = 0; frame < host.Scaled(2); ++frame) {
             const std::vector<host::GlTexture> exact = host.InputTextures(size, frame);
-            std::vector<host::GlTexture> padded;
-            for (const host::GlTexture& input : exact) {
-                // The same picture, read back, in a larger allocation filled with opaque magenta.
-                const std::vector<std::uint8_t> pixels = ReadTexture(input, size);
-                padded.push_back(host::GlTexture::CreateRgba8(size.width, size.height, pixels, hardwareWidth,
-                    hardwareHeight, {255, 0, 255, 255}));
-            }
             std::vector<std::vector<std::uint8_t>> pictures;
-            const std::vector<host::GlTexture>* const both[] = {&exact, &padded};
-            for (const std::vector<host::GlTexture>* inputs : both) {
-                host.At(FrameAt(frame, size) + (inputs == &exact ? ", inputs their own size"
-                                                                 : ", inputs in " + std::to_string(hardwareWidth) + "x" +
-                            std::to_string(hardwareHeight) + " textures"));
+            for (int padding = 0; padding < 2; ++padding) {
+                std::vector<host::GlTexture> padded;
+                for (const host::GlTexture& input : exact)
+                    padded.push_back(host::GlTexture::CreateRgba8(size.width, size.height, ReadTexture(input, size),
+                        hardwareWidth, hardwareHeight, paddings[padding]));
+                host.At(FrameAt(frame, size) + ", inputs in " + std::to_string(hardwareWidth) + "x" +
+                    std::to_string(hardwareHeight) + " textures padded with " + paddingNames[padding]);
                 ScopedInstance instance(host, size);
                 output.Clear(0, 0, 0, 0);
-                host.Process(instance, output.Fbo(), ViewportOf(size), *inputs, frame / 24.0);
+                host.Process(instance, output.Fbo(), ViewportOf(size), padded, frame / 24.0);
                 pictures.push_back(output.ReadRgba8());
                 instance.Remove();
             }
@@ -208,7 +209,7 @@ public:
                 {size.width, size.height, pictures[1]}, {size.width, size.height, pictures[0]}, 2);
             if (difference.pixelsOver > 0)
                 host.Fail(RequestText(FF_PROCESS_OPENGL), std::to_string(difference.pixelsOver) +
-                    " pixels differ from the same inputs in textures of their own size (by up to " +
+                    " pixels differ between the same inputs padded with opaque magenta and with transparent black (by up to " +
                     std::to_string(difference.largest) + ", " + DifferingArea(pictures[0], pictures[1], size) +
                     "): the plug-in reads outside the pictures");
         }

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <malloc.h>
 #include <psapi.h>
 #else
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace fx::fxhost {
 std::uint64_t ResidentBytes()
 {
 #ifdef _WIN32
+    _heapmin();
     PROCESS_MEMORY_COUNTERS counters{};
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         return 0;
