@@ -3,6 +3,7 @@
 #include "targets/FramebufferCopy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fx::debris {
@@ -115,6 +116,13 @@ void SetPieceUniforms(ffglex::FFGLShader& program, const DrawInputs& in, const M
     SetDrawUniforms(program, row);
 }
 
+// What every piece pass reads, on the same units in each.
+std::array<TextureInput, 6> PieceTextures(const DrawInputs& in)
+{
+    return { { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
+        { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } } };
+}
+
 // Front and back source-over, the glows added.
 void BlendIntoLayers(GLuint layers)
 {
@@ -141,9 +149,7 @@ void DrawRectangles(const PieceProgram& pass, const DrawInputs& in, const Materi
     const RectangleArea& where, int instances = kPieceCount, std::initializer_list<TextureInput> extra = {})
 {
     ffglex::ScopedShaderBinding program(pass.program.GetGLID());
-    ScopedTextureInputs textures(pass.program,
-        { { "fxTex", 0, in.colour->Texture() }, { "atlasTex", 1, in.atlas }, { "s0Tex", 2, in.state.s0 },
-          { "s1Tex", 3, in.state.s1 }, { "s2Tex", 4, in.state.s2 }, { "s3Tex", 5, in.state.s3 } });
+    ScopedTextureInputs textures(pass.program, PieceTextures(in));
     ScopedTextureInputs moreTextures(pass.program, extra);
     SetPieceUniforms(pass.program, in, row, output);
     pass.program.Set("floorTop", static_cast<float>(FloorBandRows(output.height)) / static_cast<float>(output.height));
@@ -280,6 +286,10 @@ void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, 
 {
     if (!CanDraw(programs, layers, in))
         return;
+    // Every pass below reads these: bound once for all of them. None of them
+    // draws into one of these textures.
+    const std::array<TextureInput, 6> pieceTextures = PieceTextures(in);
+    const ScopedTextureInputs shared(pieceTextures);
     hostState.ForOwnTargets();
     DrawShadows(programs, layers, in, row);
     // A pixel drawn twice with one colour holds what one draw leaves where the

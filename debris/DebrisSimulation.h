@@ -5,6 +5,7 @@
 #include "debris/MaterialPreset.h"
 #include "targets/PassDraw.h"
 
+#include <array>
 #include <cstdint>
 
 namespace fx::debris {
@@ -33,6 +34,9 @@ struct SimulationInputs {
 // uniforms. Every binding is undone on return.
 void DrawSimulationStage(const PassProgram& pass, const RenderTarget& out, const SimulationInputs& in,
     const MaterialPreset& row, float collide, float ground, int stage);
+
+// The textures every stage reads, on their units and samplers.
+std::array<TextureInput, 8> SimulationTextures(const SimulationInputs& in);
 
 // The seed of debris frame n (the count after this frame's increment); the
 // sequence repeats every 9973 frames.

@@ -178,8 +178,12 @@ void DebrisSystem::RunFrame(const ffglex::FFGLScreenQuad& quad, const DebrisFram
     // Every stage reads the same current side, so all four compute the same
     // new state and each keeps its own four values.
     const PassProgram simulation{ simulation_, quad };
-    for (int stage = 0; stage < kStateTargets; ++stage)
-        DrawSimulationStage(simulation, state_[next][stage], sim, row, in.params.collide, in.params.ground, stage);
+    {
+        const std::array<TextureInput, 8> textures = SimulationTextures(sim);
+        const ScopedTextureInputs shared(textures);
+        for (int stage = 0; stage < kStateTargets; ++stage)
+            DrawSimulationStage(simulation, state_[next][stage], sim, row, in.params.collide, in.params.ground, stage);
+    }
 
     const PieceState written{ state_[next][0].Texture(), state_[next][1].Texture(), state_[next][2].Texture(),
                               state_[next][3].Texture() };

@@ -3,11 +3,15 @@
 // for the host.
 #pragma once
 
+#include "ffgl/FrameBindings.h"
+
 #include <GL/glew.h>
 
 namespace ffglex {
 
-// Binds a framebuffer; restores the draw and read bindings it found.
+// Binds a framebuffer; restores the draw and read bindings it found. Within
+// a frame it finds them in the frame's record, and makes no call for a
+// binding the record shows in place.
 class ScopedFBOBinding {
 public:
     explicit ScopedFBOBinding(GLuint framebuffer, GLenum target = GL_FRAMEBUFFER);
@@ -16,11 +20,13 @@ public:
     ScopedFBOBinding& operator=(const ScopedFBOBinding&) = delete;
 
 private:
+    BoundState* record_;
     GLint previousDraw_ = 0;
     GLint previousRead_ = 0;
 };
 
-// Makes a program current; leaves no program current afterwards.
+// Makes a program current; leaves no program current afterwards (within a
+// frame, at the frame's end: the frame's passes each make their own current).
 class ScopedShaderBinding {
 public:
     explicit ScopedShaderBinding(GLuint program);
@@ -50,6 +56,8 @@ private:
     GLenum target_;
 };
 
+// Binds a vertex array; none is bound afterwards (within a frame, at the
+// frame's end).
 class ScopedVAOBinding {
 public:
     explicit ScopedVAOBinding(GLuint vertexArray);
@@ -69,7 +77,8 @@ private:
     GLenum target_;
 };
 
-// Sets the viewport; restores the one it found.
+// Sets the viewport; restores the one it found (within a frame, the one
+// the frame's record holds).
 class ScopedViewport {
 public:
     ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height);
@@ -78,11 +87,12 @@ public:
     ScopedViewport& operator=(const ScopedViewport&) = delete;
 
 private:
-    GLint previous_[4] = {};
+    ViewportRect previous_;
 };
 
 // Blending of the first `buffers` draw buffers (at most 4): on or off, and
 // the functions and equations of each, taken as they were and put back.
+// Within a frame each buffer's is read once, by the first such guard.
 class ScopedBlendState {
 public:
     static constexpr GLuint kMaxBuffers = 4;
@@ -93,11 +103,7 @@ public:
     ScopedBlendState& operator=(const ScopedBlendState&) = delete;
 
 private:
-    struct Buffer {
-        GLboolean enabled = GL_FALSE;
-        GLint sourceRgb = GL_ONE, destinationRgb = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
-        GLint equationRgb = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
-    };
+    using Buffer = BoundState::Blending;
     Buffer previous_[kMaxBuffers];
     GLuint buffers_ = 0;
 };

@@ -142,7 +142,7 @@ GLuint ProgramCache::Acquire(const ProgramStages& stages)
         return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     ++compiles_;
-    entries_.push_back(Entry{ context, std::move(key), program, 1 });
+    entries_.push_back(Entry{ context, std::move(key), program, 1, std::make_shared<UniformValues>() });
     return program;
 }
 
@@ -165,6 +165,15 @@ void ProgramCache::Release(fx::platform::GlContextKey context, GLuint program)
     }
     if (deleteIt && glIsProgram(program))
         glDeleteProgram(program);
+}
+
+std::shared_ptr<UniformValues> ProgramCache::ValuesOf(fx::platform::GlContextKey context, GLuint program) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Entry& entry : entries_)
+        if (entry.context == context && entry.program == program)
+            return entry.values;
+    return nullptr;
 }
 
 size_t ProgramCache::CompileCount() const

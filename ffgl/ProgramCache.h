@@ -3,11 +3,13 @@
 // programs. The mutex guards only the list: compiling happens outside it.
 #pragma once
 
+#include "ffgl/UniformValues.h"
 #include "platform/Platform.h"
 
 #include <GL/glew.h>
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ public:
     GLuint Acquire(const ProgramStages& stages);
     // Drops one use; the program is deleted with its last use.
     void Release(fx::platform::GlContextKey context, GLuint program);
+    // The record of the values set on a program of the cache's; it lives as
+    // long as the program and every holder of the pointer.
+    std::shared_ptr<UniformValues> ValuesOf(fx::platform::GlContextKey context, GLuint program) const;
 
     // Observations for tests and diagnostics.
     size_t CompileCount() const;
@@ -44,6 +49,7 @@ private:
         std::string key;
         GLuint program;
         int uses;
+        std::shared_ptr<UniformValues> values;
     };
 
     static std::string MakeKey(const ProgramStages& stages);

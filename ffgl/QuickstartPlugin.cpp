@@ -115,6 +115,8 @@ void Plugin::SetParameterUniforms(ffglex::FFGLShader& program)
 
 FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* pGL)
 {
+    // The host's framebuffer is bound for drawing and reading on entry.
+    const ffglex::ScopedFrameBindings frame(pGL ? static_cast<GLuint>(pGL->HostFBO) : 0u);
     clock_.Update(hostTime);
     ffglex::ScopedShaderBinding binding(shader.GetGLID());
     SetStandardUniforms(shader);

@@ -5,6 +5,7 @@
 
 #include "ffgl/ProgramCache.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -29,7 +30,8 @@ public:
     bool IsReady() const { return program_ != 0; }
     GLuint GetGLID() const { return program_; }
 
-    // -1 for a name the program does not declare; setters skip those.
+    // -1 for a name the program does not declare; setters skip those, and
+    // a value the program holds already.
     GLint FindUniform(const char* name);
     void Set(const char* name, float value);
     void Set(const char* name, float x, float y);
@@ -39,10 +41,14 @@ public:
     void SetSampler(const char* name, int unit) { Set(name, unit); }
 
 private:
+    // The uniform at `name` when it is declared and holds something else.
+    GLint ChangedUniform(const char* name, UniformKind kind, const UniformValues::Bits& bits);
+
     GLuint program_ = 0;
     fx::platform::GlContextKey context_ = nullptr;
     std::unordered_map<std::string, GLint> locations_;
     std::vector<std::string> fragmentSourceNames_;
+    std::shared_ptr<UniformValues> values_;
 };
 
 } // namespace ffglex

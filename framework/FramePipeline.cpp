@@ -30,7 +30,10 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
         return FF_FAIL;
     // From here on the plug-in's own targets are drawn without the host's
     // blending, logic op and scissor box, which apply to its framebuffer alone.
-    fx::HostDrawState hostState;
+    const fx::debris::DebrisParams debris = ReadDebrisParams();
+    const bool debrisWanted = fx::debris::DebrisWanted(debris.material, debris.amount);
+    fx::HostDrawState hostState(
+        debrisWanted ? fx::HostDrawState::Passes::WithDebris : fx::HostDrawState::Passes::WithoutDebris);
 
     fx::FrameValues& f = frame_;
     f.hostInput = input->Handle;
@@ -70,8 +73,7 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     if (stateEnabled_)
         RunStatePasses();
     fx::diag::BeginPassSlot(PassSlot::Main);
-    const fx::debris::DebrisParams debris = ReadDebrisParams();
-    const bool debrisOn = fx::debris::DebrisWanted(debris.material, debris.amount) &&
+    const bool debrisOn = debrisWanted &&
         debris_.Prepare(f.render, { f.host.width, f.host.height },
             fx::debris::kMaterialPresets[fx::debris::SelectMaterialRow(debris.material, autoMaterial_)]);
     const bool scaled = RunMainPass(debrisOn ? debris_.ColourTarget() : nullptr, hostState);

@@ -47,7 +47,11 @@ bool BlitWritesLikeDrawing(const HostDrawState& host)
     // the host set is what the frame read at its start.
     if (!host.DrawingLandsAsItIs())
         return false;
-    if (DrawFramebufferInteger(GL_DRAW_FRAMEBUFFER_BINDING) == 0 || DrawFramebufferInteger(GL_SAMPLE_BUFFERS) != 0)
+    // Within a frame the frame's record knows what is bound for drawing.
+    const ffglex::BoundState* frame = ffglex::FrameBindings();
+    const GLuint drawFramebuffer =
+        frame ? frame->drawFramebuffer : static_cast<GLuint>(DrawFramebufferInteger(GL_DRAW_FRAMEBUFFER_BINDING));
+    if (drawFramebuffer == 0 || DrawFramebufferInteger(GL_SAMPLE_BUFFERS) != 0)
         return false;
     const GLint buffer = DrawFramebufferInteger(GL_DRAW_BUFFER0);
     if (buffer < GL_COLOR_ATTACHMENT0 || buffer > GL_COLOR_ATTACHMENT15 || !OnlyDrawBufferZero())

@@ -1,5 +1,7 @@
 #include "targets/HostDrawState.h"
 
+#include "ffgl/FrameBindings.h"
+
 namespace fx {
 
 namespace {
@@ -14,16 +16,20 @@ void Enable(GLenum capability, bool on)
 
 } // namespace
 
-HostDrawState::HostDrawState()
+HostDrawState::HostDrawState(Passes passes)
 {
-    for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
+    const bool debris = passes == Passes::WithDebris;
+    const GLuint buffers = debris ? kDrawBuffers : kAnalysisDrawBuffers;
+    for (GLuint buffer = 0; buffer < buffers; ++buffer) {
         blend_[buffer] = glIsEnabledi(GL_BLEND, buffer);
         anyOn_ = anyOn_ || blend_[buffer];
     }
     logicOp_ = glIsEnabled(GL_COLOR_LOGIC_OP);
     scissor_ = glIsEnabled(GL_SCISSOR_TEST);
-    depthTest_ = glIsEnabled(GL_DEPTH_TEST);
-    stencilTest_ = glIsEnabled(GL_STENCIL_TEST);
+    if (debris) {
+        depthTest_ = glIsEnabled(GL_DEPTH_TEST);
+        stencilTest_ = glIsEnabled(GL_STENCIL_TEST);
+    }
     anyOn_ = anyOn_ || logicOp_ || scissor_;
     ForOwnTargets();
 }
@@ -45,6 +51,7 @@ void HostDrawState::Switch(bool hostSettings)
             glEnablei(GL_BLEND, buffer);
         else
             glDisablei(GL_BLEND, buffer);
+        ffglex::NoteBlending(buffer, hostSettings);
     }
     if (logicOp_)
         Enable(GL_COLOR_LOGIC_OP, hostSettings);

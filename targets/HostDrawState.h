@@ -16,13 +16,25 @@ namespace fx {
 // write into the host's framebuffer, ForOwnTargets off again. Only what the
 // host had on is touched, so a host that leaves everything off costs the
 // reading alone. On leaving, everything is as the host left it.
+//
+// Each setting read is a query that can make a threaded driver wait, so a
+// frame reads only what its passes depend on: blending of the first two draw
+// buffers, the logic op and the scissor test always; for a frame that draws
+// debris also blending of the further two (its layer passes write four at once)
+// and the depth and stencil tests (which decide how the debris reaches the
+// host's framebuffer). What is not read counts as off and is not touched.
 class HostDrawState {
 public:
     // The draw buffers whose blending the own targets draw with: the most a
     // pass of the plug-in writes at once.
     static constexpr GLuint kDrawBuffers = 4;
+    // The most a pass writes at once in a frame without debris: the body
+    // physics writes both of its fields in one draw.
+    static constexpr GLuint kAnalysisDrawBuffers = 2;
 
-    HostDrawState();
+    enum class Passes { WithoutDebris, WithDebris };
+
+    explicit HostDrawState(Passes passes);
     ~HostDrawState();
     HostDrawState(const HostDrawState&) = delete;
     HostDrawState& operator=(const HostDrawState&) = delete;
@@ -31,7 +43,8 @@ public:
     void ForHostFramebuffer() { Switch(true); }
 
     // Whether what is drawn into the host's framebuffer lands there as it is:
-    // no blending, logic op, depth or stencil test. Then a pixel drawn twice
+    // no blending, logic op, depth or stencil test (the last two as read for
+    // a frame with debris). Then a pixel drawn twice
     // with one colour holds what one draw leaves, and a blit writes what
     // drawing would, as far as these settings go.
     bool DrawingLandsAsItIs() const { return !blend_[0] && !logicOp_ && !depthTest_ && !stencilTest_; }

@@ -23,7 +23,7 @@ struct PassProgram {
 };
 
 template <typename SetUniforms>
-void DrawPass(const PassProgram& pass, const RenderTarget& target, std::initializer_list<TextureInput> inputs,
+void DrawPass(const PassProgram& pass, const RenderTarget& target, TextureInputSpan inputs,
     SetUniforms&& setUniforms)
 {
     if (!pass.Ready() || !target.Exists())

@@ -1,25 +1,21 @@
-// A GL viewport rectangle, as glGetIntegerv(GL_VIEWPORT) reports it.
+// A GL viewport rectangle. Within a frame the frame's record knows the one
+// in force, so neither reading nor setting it asks GL.
 #pragma once
 
-#include <GL/glew.h>
+#include "ffgl/FrameBindings.h"
 
 namespace fx {
 
-struct Viewport {
-    GLint x = 0, y = 0;
-    GLsizei width = 0, height = 0;
-};
+using Viewport = ffglex::ViewportRect;
 
 inline Viewport CurrentViewport()
 {
-    GLint v[4] = {};
-    glGetIntegerv(GL_VIEWPORT, v);
-    return { v[0], v[1], v[2], v[3] };
+    return ffglex::CurrentViewportRect();
 }
 
 inline void SetViewport(const Viewport& v)
 {
-    glViewport(v.x, v.y, v.width, v.height);
+    ffglex::SetViewportRect(v);
 }
 
 } // namespace fx

@@ -161,13 +161,13 @@ int main(int argc, char** argv)
         });
         // All of it, as the plug-in draws with the host's blending off, and on.
         const double wholeMs = MedianMs(runs, [&] {
-            HostDrawState hostState;
+            HostDrawState hostState(HostDrawState::Passes::WithDebris);
             debris::DrawDebris(programs, layers, in, preset, hostState);
         });
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         const double blendingMs = MedianMs(runs, [&] {
-            HostDrawState hostState;
+            HostDrawState hostState(HostDrawState::Passes::WithDebris);
             debris::DrawDebris(programs, layers, in, preset, hostState);
         });
         glDisable(GL_BLEND);

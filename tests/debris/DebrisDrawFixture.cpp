@@ -297,7 +297,7 @@ FloatImage DebrisDrawGLTest::DrawInto(debris::DebrisLayers& layers, const Debris
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
             {
-                HostDrawState hostState;
+                HostDrawState hostState(HostDrawState::Passes::WithDebris);
                 debris::DrawDebris(programs, layers, in, RowOf(scene.uniforms), hostState);
             }
             EXPECT_EQ(glIsEnabled(GL_BLEND), placement.hostBlending ? GL_TRUE : GL_FALSE) << "blending handed back";

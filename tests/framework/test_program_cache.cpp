@@ -5,8 +5,12 @@
 
 #include "effect/TESK_Vexlorimar.h"
 #include "ffgl/ProgramCache.h"
+#include "ffgl/Shader.h"
+#include "FrameworkShaders.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace fx::test {
 namespace {
@@ -104,6 +108,40 @@ TEST_F(ProgramCacheTest, MainProgramOfEachSetOfSwitchesIsCompiledOnceAndReleased
     EXPECT_FALSE(glIsProgram(volumeOff));
     EXPECT_FALSE(glIsProgram(volumeOn));
     EXPECT_EQ(cache.EntryCount(), entriesBefore);
+}
+
+// A program remembers its uniforms' values, and only values that change are
+// set again: the record of what was set belongs to the program, which every
+// holder shares, or one holder would skip a value the other overwrote.
+TEST_F(ProgramCacheTest, HoldersOfOneProgramSeeEachOthersUniformValues)
+{
+    const std::string fragment = "uniform float level;\nout vec4 fragColor;\nvoid main() { fragColor = vec4( level ); }\n";
+    const std::string vertex = glsl::passthrough_vs;
+    ffglex::FFGLShader first, second;
+    ASSERT_TRUE(first.Compile(vertex, "#version 410 core\n" + fragment));
+    ASSERT_TRUE(second.Compile(vertex, "#version 410 core\n" + fragment));
+    ASSERT_EQ(first.GetGLID(), second.GetGLID());
+    const GLint location = first.FindUniform("level");
+    ASSERT_GE(location, 0);
+    auto held = [&] {
+        GLfloat value = -1.0f;
+        glGetUniformfv(first.GetGLID(), location, &value);
+        return value;
+    };
+
+    first.Set("level", 0.25f);
+    second.Set("level", 0.5f);
+    first.Set("level", 0.25f);
+    EXPECT_EQ(held(), 0.25f);
+    second.Set("level", 0.5f);
+    EXPECT_EQ(held(), 0.5f);
+    // A negative zero is another value than zero.
+    first.Set("level", 0.0f);
+    first.Set("level", -0.0f);
+    EXPECT_TRUE(std::signbit(held()));
+
+    first.FreeGLResources();
+    second.FreeGLResources();
 }
 
 } // namespace
