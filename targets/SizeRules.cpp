@@ -26,9 +26,10 @@ Size FieldSize(int64_t viewportWidth, int64_t viewportHeight)
     const double w = static_cast<double>(std::max<int64_t>(1, viewportWidth));
     const double h = static_cast<double>(std::max<int64_t>(1, viewportHeight));
     const int64_t atAspect = std::max<int64_t>(16, RoundHalfAway(h * static_cast<double>(kFieldWidth) / w));
+    if (atAspect <= kMaxFieldHeight)
+        return { kFieldWidth, ClampToInt(atAspect) };
     const int64_t rowsWorthHaving = std::max<int64_t>(kFieldWidth, std::max<int64_t>(1, viewportHeight));
-    const int64_t fieldH = std::min<int64_t>({ atAspect, rowsWorthHaving, kMaxFieldHeight });
-    return { kFieldWidth, ClampToInt(fieldH) };
+    return { kFieldWidth, ClampToInt(std::min<int64_t>(rowsWorthHaving, kMaxFieldHeight)) };
 }
 
 float RenderScale(float renderScaleOption, int64_t width, int64_t height)

@@ -15,14 +15,13 @@ struct Size {
 };
 
 constexpr int kFieldWidth = 480;
-// The tallest field: a strip nine times taller than wide. Taller viewports
-// get a field with more rows than their picture would need anyway.
+// The tallest field at the viewport's aspect: a strip nine times taller than wide.
 constexpr int kMaxFieldHeight = 9 * kFieldWidth;
 
-// 480 x fieldH at the plug-in viewport's aspect, fieldH at least 16. A field
-// never has more rows than the picture (unless it is at most square) nor more
-// than kMaxFieldHeight: a viewport 1 pixel wide, or 0 wide after a resize,
-// would otherwise ask for a field taller than any texture.
+// 480 x fieldH at the plug-in viewport's aspect, fieldH at least 16. A
+// narrower strip than kMaxFieldHeight allows (a viewport 1 pixel wide, or 0
+// wide after a resize, would ask for a field taller than any texture) gets as
+// many rows as its picture, a square field at least, kMaxFieldHeight at most.
 Size FieldSize(int64_t viewportWidth, int64_t viewportHeight);
 
 // Render_Scale option value (rounded to an index; NaN counts as Auto) and

@@ -18,9 +18,10 @@ TEST(SizeRules, FieldSize)
         { 1920, 1080, { 480, 270 } }, { 4000, 100, { 480, 16 } }, { 1280, 720, { 480, 270 } },
         { 1080, 1920, { 480, 853 } }, { 0, 0, { 480, 480 } },     { 640, 481, { 480, 361 } }, // 360.75
         { 0xFFFFFFFFll, 1, { 480, 16 } },
-        // Narrow strips: no more rows than the picture (a square field at least), 4320 at most.
-        { 270, 480, { 480, 480 } }, { 1, 64, { 480, 480 } }, { 0, 251, { 480, 480 } }, { 64, 1080, { 480, 1080 } },
-        { 120, 8000, { 480, 4320 } }, { 1, 0xFFFFFFFFll, { 480, 4320 } }, { 1079, 4800, { 480, 2135 } },
+        // Strips up to nine times taller than wide keep their aspect; narrower ones get as many
+        // rows as the picture (a square field at least), 4320 at most.
+        { 270, 480, { 480, 853 } }, { 120, 1080, { 480, 4320 } }, { 1, 64, { 480, 480 } }, { 0, 251, { 480, 480 } },
+        { 64, 1080, { 480, 1080 } }, { 119, 8000, { 480, 4320 } }, { 1, 0xFFFFFFFFll, { 480, 4320 } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FieldSize(c.w, c.h), c.field) << c.w << " x " << c.h;
