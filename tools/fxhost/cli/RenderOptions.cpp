@@ -12,16 +12,6 @@ constexpr double kMaxSeconds = 1e6;
 
 using Reader = VerbCommandLine::Reader;
 
-Reader NonEmpty(const std::string& option, const std::string& what, std::string& into)
-{
-    return [option, what, &into](const std::string& value, std::string& error) {
-        if (value.empty())
-            return Complain(option, value, what, error);
-        into = value;
-        return true;
-    };
-}
-
 Reader PositiveRate(const std::string& option, const std::string& what, std::optional<double>& into)
 {
     return [option, what, &into](const std::string& value, std::string& error) {
@@ -151,10 +141,10 @@ std::optional<RenderOptions> ParseRenderOptions(const std::vector<std::string>& 
         options.bpm = static_cast<float>(*bpm);
         return true;
     });
-    line.Value("--out", NonEmpty("--out", "a folder", options.outFolder));
+    line.Value("--out", NonEmptyReader("--out", "a folder", options.outFolder));
     line.Value("--format", FormatReader(options.format));
-    line.Value("--clip", NonEmpty("--clip", "a file name", options.clipFile));
-    line.Value("--mp4", NonEmpty("--mp4", "a file name", mp4File));
+    line.Value("--clip", NonEmptyReader("--clip", "a file name", options.clipFile));
+    line.Value("--mp4", NonEmptyReader("--mp4", "a file name", mp4File));
     line.Value("--background", [&options](const std::string& value, std::string& complaint) {
         if (value == "black")
             options.background = Mp4Background::Black;

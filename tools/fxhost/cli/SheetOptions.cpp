@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kMaxWarmupFrames = 1000;
 constexpr int kMaxCellSide = 2048; // five of them side by side still make a picture viewers open
-constexpr double kMaxSeconds = 1e6;
 
 } // namespace
 
@@ -16,20 +15,9 @@ std::optional<SheetOptions> ParseSheetOptions(const std::vector<std::string>& ar
     SheetOptions options;
     VerbCommandLine line;
     line.Plugin(options.pluginPath);
-    line.Value("--out", [&options](const std::string& value, std::string& complaint) {
-        if (value.empty())
-            return Complain("--out", value, "a file name", complaint);
-        options.outFile = value;
-        return true;
-    });
+    line.Value("--out", NonEmptyReader("--out", "a file name", options.outFile));
     line.Value("--size", SizeReader("--size", kMaxCellSide, "WIDTHxHEIGHT of one cell", options.cell));
-    line.Value("--time", [&options](const std::string& value, std::string& complaint) {
-        const auto seconds = RealNumber(value);
-        if (!seconds || *seconds < 0 || *seconds > kMaxSeconds)
-            return Complain("--time", value, "seconds from 0 to 1000000", complaint);
-        options.seconds = *seconds;
-        return true;
-    });
+    line.Value("--time", SecondsReader("--time", options.seconds));
     line.Value("--warmup", [&options](const std::string& value, std::string& complaint) {
         int frames = 0;
         if (!ReadFrameCount("--warmup", value, 0, kMaxWarmupFrames, frames, complaint))

@@ -129,6 +129,26 @@ VerbCommandLine::Reader FrameCountReader(const std::string& option, int minimum,
     };
 }
 
+VerbCommandLine::Reader NonEmptyReader(const std::string& option, const std::string& what, std::string& text)
+{
+    return [option, what, &text](const std::string& value, std::string& error) {
+        if (value.empty())
+            return Complain(option, value, what, error);
+        text = value;
+        return true;
+    };
+}
+
+bool ReadSeconds(const std::string& option, const std::string& value, double& seconds, std::string& error)
+{
+    constexpr double kMaxSeconds = 1e6;
+    const auto read = RealNumber(value);
+    if (!read || *read < 0 || *read > kMaxSeconds)
+        return Complain(option, value, "seconds from 0 to 1000000", error);
+    seconds = *read;
+    return true;
+}
+
 VerbCommandLine::Reader SeedReader(const std::string& option, std::uint32_t& seed)
 {
     return [option, &seed](const std::string& value, std::string& error) {

@@ -57,6 +57,21 @@ private:
 VerbCommandLine::Reader WholeNumberReader(const std::string& option, int minimum, int maximum, int& number);
 VerbCommandLine::Reader FrameCountReader(const std::string& option, int minimum, int maximum, int& frames);
 VerbCommandLine::Reader SeedReader(const std::string& option, std::uint32_t& seed);
+// Any text but an empty one; `what` names it in the complaint ("a file name").
+VerbCommandLine::Reader NonEmptyReader(const std::string& option, const std::string& what, std::string& text);
+// Host time in seconds, 0 .. 1000000, into a double or an optional one.
+bool ReadSeconds(const std::string& option, const std::string& value, double& seconds, std::string& error);
+template <typename Seconds>
+VerbCommandLine::Reader SecondsReader(const std::string& option, Seconds& seconds)
+{
+    return [option, &seconds](const std::string& value, std::string& error) {
+        double read = 0;
+        if (!ReadSeconds(option, value, read, error))
+            return false;
+        seconds = read;
+        return true;
+    };
+}
 VerbCommandLine::Reader AssignmentReader(const std::string& option, std::vector<ParameterAssignment>& assignments);
 // "WIDTHxHEIGHT", each side 1 .. maxSide.
 VerbCommandLine::Reader SizeReader(const std::string& option, int maxSide, const std::string& what, FrameSize& size);

@@ -6,7 +6,6 @@ namespace fx::fxhost {
 namespace {
 
 constexpr int kMaxWarmupFrames = 1000;
-constexpr double kMaxSeconds = 1e6;
 
 } // namespace
 
@@ -15,20 +14,9 @@ std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& ar
     WatchOptions options;
     VerbCommandLine line;
     line.Plugin(options.pluginPath);
-    line.Value("--out", [&options](const std::string& value, std::string& complaint) {
-        if (value.empty())
-            return Complain("--out", value, "a file name", complaint);
-        options.outFile = value;
-        return true;
-    });
+    line.Value("--out", NonEmptyReader("--out", "a file name", options.outFile));
     line.Value("--size", SizeReader("--size", kMaxSide, "WIDTHxHEIGHT", options.size));
-    line.Value("--time", [&options](const std::string& value, std::string& complaint) {
-        const auto seconds = RealNumber(value);
-        if (!seconds || *seconds < 0 || *seconds > kMaxSeconds)
-            return Complain("--time", value, "seconds from 0 to 1000000", complaint);
-        options.seconds = *seconds;
-        return true;
-    });
+    line.Value("--time", SecondsReader("--time", options.seconds));
     line.Value("--warmup", FrameCountReader("--warmup", 0, kMaxWarmupFrames, options.warmupFrames));
     line.Value("--renders", WholeNumberReader("--renders", 0, 1000000, options.renders));
     line.Value("--seed", SeedReader("--seed", options.seed));
