@@ -16,6 +16,12 @@ std::size_t NonFinitePixels(const std::vector<float>& rgba)
     return count;
 }
 
+host::GlFramebuffer FloatOutput(CheckHost& host, FrameSize size)
+{
+    host.Context();
+    return host::GlFramebuffer::Create(size.width, size.height, GL_RGBA16F);
+}
+
 void RenderValidFrame(CheckHost& host, FFInstanceID instance, const host::GlFramebuffer& output, int frame,
     double seconds)
 {

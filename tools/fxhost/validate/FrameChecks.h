@@ -13,6 +13,10 @@ namespace fx::fxhost {
 // The pixels of a float read-back with a channel that is NaN or infinite.
 std::size_t NonFinitePixels(const std::vector<float>& rgba);
 
+// A float framebuffer of `size` for RenderValidFrame to draw into,
+// in the check's context (made current first).
+host::GlFramebuffer FloatOutput(CheckHost& host, FrameSize size);
+
 // One frame of `instance` into a float framebuffer (RGBA16F, as hosts that
 // work in high precision use), failing the check on a refusal, a GL error or
 // numbers that are not finite. `what` says what the frame was for.

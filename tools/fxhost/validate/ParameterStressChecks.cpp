@@ -28,8 +28,7 @@ public:
     void Run(CheckHost& host) const override
     {
         const FrameSize size = host.Settings().size;
-        host.Context();
-        const host::GlFramebuffer output = host::GlFramebuffer::Create(size.width, size.height, GL_RGBA16F);
+        const host::GlFramebuffer output = FloatOutput(host, size);
         ScopedInstance instance(host, size);
         int frame = 0;
         for (const ParameterDescription& parameter : host.Survey().parameters) {
@@ -66,8 +65,7 @@ public:
     void Run(CheckHost& host) const override
     {
         const FrameSize size = host.Settings().size;
-        host.Context();
-        const host::GlFramebuffer output = host::GlFramebuffer::Create(size.width, size.height, GL_RGBA16F);
+        const host::GlFramebuffer output = FloatOutput(host, size);
         ScopedInstance instance(host, size);
         std::uniform_real_distribution<float> share(0.0f, 1.0f);
         for (int frame = 0; frame < host.Scaled(16); ++frame) {
@@ -103,8 +101,7 @@ public:
     void Run(CheckHost& host) const override
     {
         const FrameSize size = host.Settings().size;
-        host.Context();
-        const host::GlFramebuffer output = host::GlFramebuffer::Create(size.width, size.height, GL_RGBA16F);
+        const host::GlFramebuffer output = FloatOutput(host, size);
         ScopedInstance instance(host, size);
         const std::string texts[] = {"", std::string(64 * 1024, 'x'),
             "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x8e\x9b"};

@@ -124,8 +124,7 @@ public:
             {"in milliseconds", {0, 41.7, 83.3, 125, 166.7, 208.3}},
         };
         const FrameSize size = host.Settings().size;
-        host.Context();
-        const host::GlFramebuffer output = host::GlFramebuffer::Create(size.width, size.height, GL_RGBA16F);
+        const host::GlFramebuffer output = FloatOutput(host, size);
         for (const Clock& clock : clocks) {
             ScopedInstance instance(host, size);
             for (int frame = 0; frame < 6; ++frame) {
