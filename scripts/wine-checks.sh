@@ -202,13 +202,21 @@ checkValidate() {
     grep -qF 'summary: 1 passed, 2 failed, 22 skipped' "$work/validate.txt"
 }
 
-# The DLL through fxhost.exe validate in a WGL context at strictness 10, at
-# small sizes for llvmpipe under Wine.
-checkValidatePlugin() {
-  wineRun 500 "$windowsHost" validate "$(windowsPath "$windowsPlugin")" --strictness 10 --seed 1 --size 64x36 \
-    --max-size 320x180 >"$work/validate-plugin.txt" \
-    2>/dev/null || { sed 's/^/  /' "$work/validate-plugin.txt"; return 1; }
-  grep '^summary' "$work/validate-plugin.txt" | sed 's/^/  /'
+# Our DLLs (the product's and the examples') through fxhost.exe validate in a
+# WGL context at strictness 10, at small sizes for llvmpipe under Wine.
+checkValidatePlugins() {
+  local dll status=0
+  for dll in "$windowsPlugin" "$windowsBuild"/examples/*/Vyr*.dll; do
+    if wineRun 500 "$windowsHost" validate "$(windowsPath "$dll")" --strictness 10 --seed 1 --size 64x36 \
+      --max-size 320x180 >"$work/validate-plugin.txt" 2>/dev/null; then
+      printf '  %s: %s\n' "$(basename "$dll")" "$(grep '^summary' "$work/validate-plugin.txt")"
+    else
+      printf '  %s:\n' "$(basename "$dll")"
+      sed 's/^/    /' "$work/validate-plugin.txt"
+      status=1
+    fi
+  done
+  return "$status"
 }
 
 # The documents folder the shell reports, moved to a path with a non-ASCII
@@ -245,7 +253,7 @@ runCheck "instance cycles and two instances in one WGL context" checkLifecycle
 runCheck "files that are no plug-in are refused" checkRefusals
 runCheck "a plug-in that crashes, hangs, loops, exits or aborts in a request is reported by name" checkGuard
 runCheck "validate: a check that crashes fails alone, the run goes on" checkValidate
-runCheck "validate: the DLL at strictness 10 in a WGL context" checkValidatePlugin
+runCheck "validate: our DLLs at strictness 10 in a WGL context" checkValidatePlugins
 runCheck "perf.log in the Wine user's documents folder at a non-ASCII path" checkPerfLog
 
 if ! wineSessionStop; then
