@@ -203,12 +203,16 @@ checkValidate() {
 }
 
 # Our DLLs (the product's and the examples') through fxhost.exe validate in a
-# WGL context at strictness 10, at small sizes for llvmpipe under Wine.
+# WGL context at strictness 10, at small sizes for llvmpipe under Wine. Not
+# lifecycle-memory: under Wine the GL driver is the Linux llvmpipe, whose
+# freed heap pages the Windows side cannot hand back, so the working set
+# counts them (20 to 36 MB over 12 instances); the same code is judged on
+# Linux (scripts/validate-plugins.sh), where the check trims that heap.
 checkValidatePlugins() {
   local dll status=0
   for dll in "$windowsPlugin" "$windowsBuild"/examples/*/Vyr*.dll; do
     if wineRun 500 "$windowsHost" validate "$(windowsPath "$dll")" --strictness 10 --seed 1 --size 64x36 \
-      --max-size 320x180 >"$work/validate-plugin.txt" 2>/dev/null; then
+      --max-size 320x180 --skip lifecycle-memory >"$work/validate-plugin.txt" 2>/dev/null; then
       printf '  %s: %s\n' "$(basename "$dll")" "$(grep '^summary' "$work/validate-plugin.txt")"
     else
       printf '  %s:\n' "$(basename "$dll")"
