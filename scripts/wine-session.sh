@@ -129,12 +129,19 @@ wineSessionStart() {
 
   # The first start creates the prefix (registry, system folders); that is
   # most of a session's time. Its chatter goes to a log, shown on failure.
-  local start=$SECONDS
-  if ! timeout 180 "$wineLoader" wineboot --init </dev/null >"$wineSessionFolder/wineboot.log" 2>&1; then
-    _wineSay "creating the Wine prefix failed; wineboot said:"
+  # Once in a while wineboot ends at once with a failure and says nothing;
+  # a second start in the same prefix finishes the job, so it gets three.
+  local start=$SECONDS attempt status
+  for ((attempt = 1; attempt <= 3; ++attempt)); do
+    status=0
+    timeout 180 "$wineLoader" wineboot --init </dev/null >"$wineSessionFolder/wineboot.log" 2>&1 || status=$?
+    ((status == 0)) && break
+    _wineSay "creating the Wine prefix failed (attempt $attempt, exit status $status); wineboot said:"
     sed 's/^/  /' "$wineSessionFolder/wineboot.log" >&2
-    return 1
-  fi
+    ((status == 124)) && return 1
+    sleep 2
+  done
+  ((status == 0)) || return 1
   _wineSay "prefix ready in $((SECONDS - start)) s"
 }
 
