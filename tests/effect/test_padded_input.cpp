@@ -8,31 +8,32 @@
 namespace fx::test {
 namespace {
 
-// The same frames through a new instance, the picture in textures padded
-// with `padding`; the last output as RGBA8.
-std::vector<std::uint8_t> RenderPadded(const std::vector<std::vector<std::uint8_t>>& frames, int width, int height,
-    const std::map<std::string, float>& settings, host::Rgba8 padding)
-{
-    const host::HostPlugin& plugin = Host();
-    FFInstanceID instance = plugin.InstantiateGl({ 0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height) });
-    EXPECT_NE(instance, nullptr);
-    for (const auto& [name, value] : settings)
-        for (FFUInt32 i = 0; i < plugin.GetParameterCount(); ++i)
-            if (plugin.GetParameterName(i) == name)
-                plugin.SetParameter(instance, i, value);
-    auto output = host::GlFramebuffer::Create(width, height);
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        auto input = host::GlTexture::CreateRgba8(width, height, frames[f], width * 2 + 37, height + 51, padding);
-        plugin.SetTime(instance, 2.0 + static_cast<double>(f) / 24.0);
-        output.Bind();
-        glViewport(0, 0, width, height);
-        EXPECT_EQ(plugin.ProcessOpenGl(instance, input.Describe(), output.Fbo()), FF_SUCCESS);
+class PaddedInputTest : public LookTest {
+protected:
+    // The same frames through a new instance, the picture in textures padded
+    // with `padding`; the last output as RGBA8.
+    std::vector<std::uint8_t> RenderPadded(const std::vector<std::vector<std::uint8_t>>& frames, int width,
+        int height, const std::map<std::string, float>& settings, host::Rgba8 padding)
+    {
+        const host::HostPlugin& plugin = Host();
+        FFInstanceID padded =
+            plugin.InstantiateGl({ 0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height) });
+        EXPECT_NE(padded, nullptr);
+        Set(settings, padded);
+        auto output = host::GlFramebuffer::Create(width, height);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            auto input = host::GlTexture::CreateRgba8(width, height, frames[f], width * 2 + 37, height + 51, padding);
+            plugin.SetTime(padded, 2.0 + static_cast<double>(f) / 24.0);
+            output.Bind();
+            glViewport(0, 0, width, height);
+            EXPECT_EQ(plugin.ProcessOpenGl(padded, input.Describe(), output.Fbo()), FF_SUCCESS);
+        }
+        EXPECT_EQ(plugin.DeinstantiateGl(padded), FF_SUCCESS);
+        return output.ReadRgba8();
     }
-    EXPECT_EQ(plugin.DeinstantiateGl(instance), FF_SUCCESS);
-    return output.ReadRgba8();
-}
+};
 
-TEST_F(LookTest, NothingBeyondTheInputsPictureReachesTheOutput)
+TEST_F(PaddedInputTest, NothingBeyondTheInputsPictureReachesTheOutput)
 {
     std::vector<std::vector<std::uint8_t>> frames;
     for (int i = 0; i < 4; ++i) {
