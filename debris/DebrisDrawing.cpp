@@ -1,6 +1,5 @@
 #include "debris/DebrisDrawing.h"
 
-#include "targets/FramebufferCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -215,17 +214,13 @@ void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, 
     DrawRectangles(programs.pieces, in, row, layers.Output(), LayerArea(layers, band));
 }
 
-void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState)
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in)
 {
     if (!programs.plain.Ready() || !in.colour || !in.colour->Exists())
         return;
-    // The host's framebuffer may be of any format and sample count; where a
-    // blit is not proven to write what drawing writes, draw.
-    if (in.colour->Width() == in.viewport.width && in.colour->Height() == in.viewport.height &&
-        BlitWritesLikeDrawing(hostState)) {
-        BlitTargetInto(*in.colour, in.viewport);
-        return;
-    }
+    // Drawn, never blitted: a draw lands in a framebuffer of any format and
+    // sample count, with the host's colour mask and sRGB encoding, as every
+    // other pixel of the frame does, and needs no query to prove it.
     const PassProgram& plain = programs.plain;
     ffglex::ScopedShaderBinding program(plain.program.GetGLID());
     ScopedTextureInputs textures(plain.program, { { "fxTex", 0, in.colour->Texture() } });
@@ -294,11 +289,11 @@ void DrawDebris(const DebrisDrawPrograms& programs, const DebrisLayers& layers, 
     DrawShadows(programs, layers, in, row);
     // A pixel drawn twice with one colour holds what one draw leaves where the
     // host's drawing lands as it is: then the cheap way, the effect output
-    // whole (a blit where it can) and the composite over the pieces alone.
+    // whole and the composite over the pieces alone.
     const bool overTheEffect = hostState.DrawingLandsAsItIs();
     if (overTheEffect) {
         hostState.ForHostFramebuffer();
-        DrawEffectOutput(programs, in, hostState);
+        DrawEffectOutput(programs, in);
     }
     for (int b = 0; b < layers.BandCount(); ++b) {
         const RowBand band = layers.Band(b);

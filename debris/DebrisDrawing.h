@@ -145,11 +145,9 @@ void DrawShadows(const DebrisDrawPrograms& programs, const DebrisLayers& layers,
 void DrawPieces(const DebrisDrawPrograms& programs, const DebrisLayers& layers, const DrawInputs& in,
     const MaterialPreset& row, RowBand band);
 // The effect output over the whole of the framebuffer and viewport that are
-// current (the host's): blitted as it is where a blit writes what drawing
-// would and the sizes agree (the main program writes valid premultiplied
-// colour), else drawn, made valid and stretched by the target's linear
-// filtering.
-void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in, const HostDrawState& hostState);
+// current (the host's), made valid premultiplied colour and stretched by the
+// target's linear filtering where it is smaller.
+void DrawEffectOutput(const DebrisDrawPrograms& programs, const DrawInputs& in);
 // The effect output with the layers over the pieces' rectangles within
 // `band` and over the floor band, into the framebuffer and viewport that are
 // current, which hold the effect output already. Where rectangles overlap a

@@ -29,7 +29,7 @@ FFResult FXBase::Render(ProcessOpenGLStruct* pGL)
     if (!input)
         return FF_FAIL;
     // From here on the plug-in's own targets are drawn without the host's
-    // blending, logic op and scissor box, which apply to its framebuffer alone.
+    // blending and scissor box, which apply to its framebuffer alone.
     const fx::debris::DebrisParams debris = ReadDebrisParams();
     const bool debrisWanted = fx::debris::DebrisWanted(debris.material, debris.amount);
     fx::HostDrawState hostState(

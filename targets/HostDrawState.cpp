@@ -18,19 +18,9 @@ void Enable(GLenum capability, bool on)
 
 HostDrawState::HostDrawState(Passes passes)
 {
-    const bool debris = passes == Passes::WithDebris;
-    const GLuint buffers = debris ? kDrawBuffers : kAnalysisDrawBuffers;
-    for (GLuint buffer = 0; buffer < buffers; ++buffer) {
-        blend_[buffer] = glIsEnabledi(GL_BLEND, buffer);
-        anyOn_ = anyOn_ || blend_[buffer];
-    }
-    logicOp_ = glIsEnabled(GL_COLOR_LOGIC_OP);
+    blend_ = glIsEnabled(GL_BLEND);
     scissor_ = glIsEnabled(GL_SCISSOR_TEST);
-    if (debris) {
-        depthTest_ = glIsEnabled(GL_DEPTH_TEST);
-        stencilTest_ = glIsEnabled(GL_STENCIL_TEST);
-    }
-    anyOn_ = anyOn_ || logicOp_ || scissor_;
+    StartBlendRecord(passes);
     ForOwnTargets();
 }
 
@@ -39,22 +29,37 @@ HostDrawState::~HostDrawState()
     ForHostFramebuffer();
 }
 
+void HostDrawState::StartBlendRecord(Passes passes) const
+{
+    ffglex::BoundState* record = ffglex::FrameBindings();
+    // Without debris no pass changes a blend function; where the host blends
+    // and nothing is read, a blend guard reads for itself.
+    if (!record || (blend_ && passes == Passes::WithoutDebris))
+        return;
+    ffglex::BoundState::Blending host;
+    host.known = true;
+    host.enabled = blend_;
+    if (blend_) {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &host.sourceRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &host.destinationRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &host.sourceAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &host.destinationAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &host.equationRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &host.equationAlpha);
+    }
+    record->blending.fill(host);
+}
+
 void HostDrawState::Switch(bool hostSettings)
 {
-    if (hostSettings == hostSettings_ || !anyOn_)
+    if (hostSettings == hostSettings_ || (!blend_ && !scissor_))
         return;
     hostSettings_ = hostSettings;
-    for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
-        if (!blend_[buffer])
-            continue;
-        if (hostSettings)
-            glEnablei(GL_BLEND, buffer);
-        else
-            glDisablei(GL_BLEND, buffer);
-        ffglex::NoteBlending(buffer, hostSettings);
+    if (blend_) {
+        Enable(GL_BLEND, hostSettings);
+        for (GLuint buffer = 0; buffer < ffglex::BoundState::kRecordedBlendBuffers; ++buffer)
+            ffglex::NoteBlending(buffer, hostSettings);
     }
-    if (logicOp_)
-        Enable(GL_COLOR_LOGIC_OP, hostSettings);
     if (scissor_)
         Enable(GL_SCISSOR_TEST, hostSettings);
 }

@@ -1,37 +1,36 @@
-// What a host may leave switched on for its own drawing: blending, a colour
-// logic op, a scissor box, depth and stencil tests. They are meant for what
-// the plug-in writes into the host's framebuffer. On the plug-in's own
-// targets blending, a logic op and a scissor box would blend a pass with what
-// the target held before, garble 8-bit targets or cut them off at the host's
-// rectangle, so they are off there. Depth and stencil tests need nothing: the
-// own targets have no depth or stencil buffer, and without one both pass.
+// What a host may leave switched on for its own drawing: blending and a
+// scissor box. They are meant for what the plug-in writes into the host's
+// framebuffer. On the plug-in's own targets blending would blend a pass with
+// what the target held before, and a scissor box would cut the target off at
+// the host's rectangle, so both are off there.
+//
+// The rest of the host's drawing state is taken as FFGL has every plug-in
+// hand the context back: at GL's defaults but for the framebuffer and the
+// viewport, so that the plug-ins of a host's chain start from them. Asking
+// GL instead costs a query each frame, and a query can make a threaded
+// driver wait for its worker thread: a colour logic op, depth and stencil
+// tests are taken as off, the blend functions and equations as ONE, ZERO
+// and ADD while blending is off, and every draw buffer as blending like the
+// first (glEnable and glDisable switch them all).
 #pragma once
 
 #include <GL/glew.h>
 
 namespace fx {
 
-// Reads the host's settings once, as a frame begins, and switches off what
-// is on for the own targets; ForHostFramebuffer switches it back on for a
-// write into the host's framebuffer, ForOwnTargets off again. Only what the
-// host had on is touched, so a host that leaves everything off costs the
-// reading alone. On leaving, everything is as the host left it.
+// Reads the host's blending and scissor test once, as a frame begins, and
+// switches off what is on for the own targets; ForHostFramebuffer switches
+// it back on for a write into the host's framebuffer, ForOwnTargets off
+// again. Only what the host had on is touched, so a host that leaves
+// everything off costs the two reads alone. On leaving, both are as the host
+// left them.
 //
-// Each setting read is a query that can make a threaded driver wait, so a
-// frame reads only what its passes depend on: blending of the first two draw
-// buffers, the logic op and the scissor test always; for a frame that draws
-// debris also blending of the further two (its layer passes write four at once)
-// and the depth and stencil tests (which decide how the debris reaches the
-// host's framebuffer). What is not read counts as off and is not touched.
+// Within a frame it also starts the frame's record of blending, which the
+// debris passes' blend guards put back: the defaults while blending is off,
+// and for a frame with debris whose host left blending on, the blend
+// functions and equations it drew with, read here with the rest.
 class HostDrawState {
 public:
-    // The draw buffers whose blending the own targets draw with: the most a
-    // pass of the plug-in writes at once.
-    static constexpr GLuint kDrawBuffers = 4;
-    // The most a pass writes at once in a frame without debris: the body
-    // physics writes both of its fields in one draw.
-    static constexpr GLuint kAnalysisDrawBuffers = 2;
-
     enum class Passes { WithoutDebris, WithDebris };
 
     explicit HostDrawState(Passes passes);
@@ -42,22 +41,16 @@ public:
     void ForOwnTargets() { Switch(false); }
     void ForHostFramebuffer() { Switch(true); }
 
-    // Whether what is drawn into the host's framebuffer lands there as it is:
-    // no blending, logic op, depth or stencil test (the last two as read for
-    // a frame with debris). Then a pixel drawn twice
-    // with one colour holds what one draw leaves, and a blit writes what
-    // drawing would, as far as these settings go.
-    bool DrawingLandsAsItIs() const { return !blend_[0] && !logicOp_ && !depthTest_ && !stencilTest_; }
+    // Whether what is drawn into the host's framebuffer lands there as it is,
+    // so that a pixel drawn twice with one colour holds what one draw leaves.
+    bool DrawingLandsAsItIs() const { return !blend_; }
 
 private:
+    void StartBlendRecord(Passes passes) const;
     void Switch(bool hostSettings);
 
-    GLboolean blend_[kDrawBuffers] = {};
-    GLboolean logicOp_ = GL_FALSE;
+    GLboolean blend_ = GL_FALSE;
     GLboolean scissor_ = GL_FALSE;
-    GLboolean depthTest_ = GL_FALSE;
-    GLboolean stencilTest_ = GL_FALSE;
-    bool anyOn_ = false;
     bool hostSettings_ = true;
 };
 

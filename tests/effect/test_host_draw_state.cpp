@@ -1,6 +1,6 @@
 // What a host leaves switched on applies to what the plug-in writes into the
 // host's framebuffer, once per pixel, and never to the plug-in's own targets:
-// blending, a colour logic op, a scissor box, a depth test. Each case runs an
+// blending, a scissor box, a depth test that fails. Each case runs an
 // instance in that state beside one in the default state, frame for frame on
 // the host clock, and holds its picture against the default one put through
 // the host's setting on the CPU.
@@ -28,7 +28,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kFrames = 20;
 
-enum class HostSetting { Blending, XorLogicOp, ScissorToViewport, FailingDepthTest };
+enum class HostSetting { Blending, ScissorToViewport, FailingDepthTest };
 
 // The colour the host's framebuffer holds before each frame, in 8 bits.
 constexpr std::array<std::uint8_t, 4> kBackdrop = { 64, 128, 191, 255 };
@@ -51,10 +51,6 @@ void Apply(HostSetting setting)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
-    case HostSetting::XorLogicOp:
-        glEnable(GL_COLOR_LOGIC_OP);
-        glLogicOp(GL_XOR);
-        break;
     case HostSetting::ScissorToViewport:
         // Smaller than the plug-in's analysis targets, which are 480 wide.
         glEnable(GL_SCISSOR_TEST);
@@ -73,8 +69,6 @@ void UndoAll()
 {
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glDisable(GL_COLOR_LOGIC_OP);
-    glLogicOp(GL_COPY);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -89,8 +83,6 @@ int Expected(HostSetting setting, const std::uint8_t* plain, int channel)
         const double a = plain[3] / 255.0;
         return static_cast<int>(std::lround(plain[channel] + kBackdrop[static_cast<std::size_t>(channel)] * (1.0 - a)));
     }
-    case HostSetting::XorLogicOp:
-        return plain[channel] ^ kBackdrop[static_cast<std::size_t>(channel)];
     case HostSetting::ScissorToViewport:
         break;
     case HostSetting::FailingDepthTest:
@@ -175,7 +167,6 @@ const std::map<std::string, float> kNone = { { "Material", 0.0f }, { "Render_Sca
 const std::map<std::string, float> kSolidFull = { { "Material", 3.0f }, { "Debris", 1.0f }, { "Render_Scale", 1.0f } };
 const std::map<std::string, float> kSolidHalf = { { "Material", 3.0f }, { "Debris", 1.0f }, { "Render_Scale", 3.0f } };
 const std::map<std::string, float> kLightFull = { { "Material", 8.0f }, { "Debris", 1.0f }, { "Render_Scale", 1.0f } };
-const std::map<std::string, float> kLightHalf = { { "Material", 8.0f }, { "Debris", 1.0f }, { "Render_Scale", 3.0f } };
 const std::map<std::string, float> kNoneHalf = { { "Material", 0.0f }, { "Render_Scale", 3.0f } };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostDrawState,
@@ -184,8 +175,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostDrawState,
         StateCase{ "BlendingSolid", HostSetting::Blending, kSolidFull },
         StateCase{ "BlendingLight", HostSetting::Blending, kLightFull },
         StateCase{ "BlendingSolidAtHalfScale", HostSetting::Blending, kSolidHalf },
-        StateCase{ "XorSolid", HostSetting::XorLogicOp, kSolidFull },
-        StateCase{ "XorLightAtHalfScale", HostSetting::XorLogicOp, kLightHalf },
         StateCase{ "ScissorSolidAtHalfScale", HostSetting::ScissorToViewport, kSolidHalf },
         StateCase{ "FailingDepthTestSolid", HostSetting::FailingDepthTest, kSolidFull }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -27,10 +27,6 @@ struct Budget {
     std::map<std::string, float> parameters;
     int calls;
     int stateQueries;
-    // Whether every query comes before the frame's first draw. A debris
-    // frame also reads the blend functions its layer passes change, and what
-    // the host's framebuffer is before it blits into it.
-    bool queriesAtTheStart;
 };
 
 void PrintTo(const Budget& budget, std::ostream* out)
@@ -110,13 +106,12 @@ TEST_P(GlCallBudget, SteadyFrames)
                 std::printf("    %-40s %4d\n", name.c_str(), calls);
         }
         EXPECT_GT(kinds.draws, 0) << "frame " << frame << ": the counting sees the frame's draws";
-        if (budget.queriesAtTheStart) {
-            bool drawn = false;
-            for (const GlCall& call : count.Calls()) {
-                drawn = drawn || Draws(call.name);
-                EXPECT_FALSE(drawn && IsStateQuery(call.name))
-                    << "frame " << frame << ": " << call.name << " after a draw, call " << call.index;
-            }
+        // Every query reads what the host hands over, before the frame's first draw.
+        bool drawn = false;
+        for (const GlCall& call : count.Calls()) {
+            drawn = drawn || Draws(call.name);
+            EXPECT_FALSE(drawn && IsStateQuery(call.name))
+                << "frame " << frame << ": " << call.name << " after a draw, call " << call.index;
         }
         EXPECT_LE(kinds.calls, budget.calls) << "frame " << frame;
         EXPECT_LE(kinds.stateQueries, budget.stateQueries) << "frame " << frame;
@@ -126,8 +121,8 @@ TEST_P(GlCallBudget, SteadyFrames)
 
 // Material: 3 Solid.
 INSTANTIATE_TEST_SUITE_P(Frames, GlCallBudget,
-    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 200, 5, true },
-        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 450, 37, false }),
+    ::testing::Values(Budget{ "None", { { "Material", 0.0f } }, 200, 3 },
+        Budget{ "SolidDebris", { { "Material", 3.0f }, { "Debris", 1.0f } }, 450, 3 }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
