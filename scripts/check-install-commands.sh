@@ -25,9 +25,13 @@ if [[ -z "$linuxArchive" || -z "$windowsArchive" ]]; then
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fx-install-commands.XXXXXX")"
+# Stops Wine (a Wine process that would not stop fails the script, as in
+# wine-session.sh) and removes the unpacked archives.
 cleanUp() {
-  wineSessionStop || true
+  local status=$?
+  wineSessionStop || status=1
   rm -rf -- "$work"
+  exit "$status"
 }
 trap cleanUp EXIT
 failures=0
@@ -59,6 +63,8 @@ mapfile -t windowsCommands < <(commandsOf "$windowsFolder/INSTALL.txt" '>')
 ((${#windowsCommands[@]})) || fail "$(basename "$windowsFolder")/INSTALL.txt has no commands (lines starting with '> ')"
 if ((${#windowsCommands[@]})); then
   wineSessionStart
+  # The session put its own exit trap in place of ours; ours stops it too.
+  trap cleanUp EXIT
   for command in "${windowsCommands[@]}"; do
     say "windows> $command"
     # A batch file hands cmd the line exactly as written; as an argument of
