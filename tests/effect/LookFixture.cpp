@@ -50,8 +50,7 @@ void LookTest::TearDown()
 
 void LookTest::Set(const std::map<std::string, float>& values, FFInstanceID target)
 {
-    for (const auto& [name, value] : values)
-        ASSERT_EQ(Host().SetParameter(target ? target : instance, ParameterIndex(name), value), FF_SUCCESS) << name;
+    SetParameters(target ? target : instance, values);
 }
 
 Picture LookTest::Render(const std::vector<std::uint8_t>& input, double time, int frames)

@@ -112,8 +112,7 @@ TEST_P(HostDrawState, AppliesOnceToTheHostsFramebufferAndNeverToTheOwnTargets)
     FFInstanceID withSetting = Host().InstantiateGl(Viewport(kWidth, kHeight));
     ASSERT_TRUE(plain && withSetting);
     for (FFInstanceID instance : { plain, withSetting })
-        for (const auto& [name, value] : c.parameters)
-            ASSERT_EQ(Host().SetParameter(instance, ParameterIndex(name), value), FF_SUCCESS) << name;
+        ASSERT_NO_FATAL_FAILURE(SetParameters(instance, c.parameters));
 
     for (int frame = 0; frame < kFrames; ++frame) {
         const double time = 1.0 + frame / 30.0;

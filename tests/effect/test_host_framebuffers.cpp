@@ -66,8 +66,7 @@ TEST_P(HostFramebufferKinds, DrawTheRgba8HostsPicture)
         ASSERT_TRUE(outputs.back().Valid()) << kind.name;
         instances.push_back(Host().InstantiateGl(Viewport(kWidth, kHeight)));
         ASSERT_NE(instances.back(), nullptr) << kind.name;
-        for (const auto& [name, value] : setting.parameters)
-            ASSERT_EQ(Host().SetParameter(instances.back(), ParameterIndex(name), value), FF_SUCCESS) << name;
+        ASSERT_NO_FATAL_FAILURE(SetParameters(instances.back(), setting.parameters));
     }
 
     for (int frame = 0; frame < setting.frames; ++frame) {

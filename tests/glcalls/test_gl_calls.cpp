@@ -76,8 +76,7 @@ TEST_P(GlCallBudget, SteadyFrames)
     ASSERT_TRUE(output.Valid());
     FFInstanceID instance = Host().InstantiateGl(Viewport(kWidth, kHeight));
     ASSERT_NE(instance, nullptr);
-    for (const auto& [name, value] : budget.parameters)
-        ASSERT_EQ(Host().SetParameter(instance, ParameterIndex(name), value), FF_SUCCESS) << name;
+    ASSERT_NO_FATAL_FAILURE(SetParameters(instance, budget.parameters));
 
     for (int frame = 0; frame < kFrames; ++frame) {
         const double time = 1.0 + frame / 30.0;

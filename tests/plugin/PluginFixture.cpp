@@ -42,6 +42,12 @@ FFUInt32 ParameterIndex(const std::string& name)
     return count;
 }
 
+void SetParameters(FFInstanceID instance, const std::map<std::string, float>& values)
+{
+    for (const auto& [name, value] : values)
+        ASSERT_EQ(Host().SetParameter(instance, ParameterIndex(name), value), FF_SUCCESS) << name;
+}
+
 void GlPluginTest::SetUpTestSuite()
 {
     if (SharedContext())

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ const host::HostPlugin& Host();
 // Index of the parameter with that name; the test fails and gets an index
 // past the list (which the plug-in refuses) when there is none.
 FFUInt32 ParameterIndex(const std::string& name);
+
+// Sets parameters of `instance` by name; a fatal failure at the first the
+// plug-in refuses (wrap the call in ASSERT_NO_FATAL_FAILURE to stop there).
+void SetParameters(FFInstanceID instance, const std::map<std::string, float>& values);
 
 // Black-box tests that need GL share one headless context per process.
 class GlPluginTest : public ::testing::Test {
