@@ -70,8 +70,18 @@ if ((${#windowsCommands[@]})); then
     # A batch file hands cmd the line exactly as written; as an argument of
     # wine its quotes would come out escaped.
     printf '@echo off\r\n%s\r\nexit /b %%errorlevel%%\r\n' "$command" >"$work/command.cmd"
-    if ! (cd "$windowsFolder" && wineRun 600 cmd /c "$(windowsPath "$work/command.cmd")" >"$work/out" 2>&1); then
-      fail "as written in the Windows INSTALL.txt, this fails under Wine: $command"
+    status=0
+    (cd "$windowsFolder" && wineRun 600 cmd /c "$(windowsPath "$work/command.cmd")" >"$work/out" 2>&1) || status=$?
+    # Once in a while Wine fails to start a program and says nothing; each
+    # of these commands prints something when it runs, so a failure without
+    # a word gets one more start.
+    if ((status != 0)) && [[ ! -s "$work/out" ]]; then
+      say "  no output at all (exit status $status): Wine did not start it; once more"
+      status=0
+      (cd "$windowsFolder" && wineRun 600 cmd /c "$(windowsPath "$work/command.cmd")" >"$work/out" 2>&1) || status=$?
+    fi
+    if ((status != 0)); then
+      fail "as written in the Windows INSTALL.txt, this fails under Wine (exit status $status): $command"
       sed 's/^/    /' "$work/out"
     fi
   done
